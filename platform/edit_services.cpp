@@ -1,0 +1,3 @@
+#include "platform/edit_services.h"
+
+namespace kiven3::platform {}  // namespace kiven3::platform

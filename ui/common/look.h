@@ -1,0 +1,26 @@
+// Fonts and colours of the program's windows, in one place.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+
+class QWidget;
+
+namespace kiven3::ui {
+
+inline const QColor kSearchAreaGreen{0xC0, 0xFF, 0xC0};
+inline const QColor kAddressAreaOrange{0xFF, 0xE0, 0xC0};
+inline const QColor kFrameCaptionBlue{0x00, 0x00, 0xFF};
+inline const QColor kExitButtonYellow{0xFF, 0xFF, 0x00};
+
+// The windows' default font: a Japanese UI gothic of 12 pixels.
+QFont DefaultFont();
+
+// "ＭＳ Ｐゴシック" at 9.75 or 11.25 points (13 or 15 pixels at 96 dpi),
+// falling back through the font system to an installed Japanese gothic.
+QFont GothicFont(double points);
+
+// Paints the widget's own background in the colour.
+void SetBackground(QWidget* widget, const QColor& colour);
+
+}  // namespace kiven3::ui

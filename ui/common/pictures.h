@@ -1,0 +1,22 @@
+// The program's pictures. Their editable sources are the XPM files beside
+// this header.
+#pragma once
+
+#include <QCursor>
+#include <QIcon>
+#include <QPixmap>
+
+namespace kiven3::ui {
+
+// Monochrome 32x32 hands with the index finger up; hot spots (13, 9) and (6, 0).
+QCursor SmallHandCursor();
+QCursor LargeHandCursor();
+
+// The program's 32x32, 256-colour icon.
+QIcon WindowIcon();
+
+// The keyword drag icon: a white hand holding a card with lines of text,
+// 32x32 and 16x16 in 16 colours.
+QIcon DragIcon();
+
+}  // namespace kiven3::ui

@@ -1,0 +1,2 @@
+// The constant table of keyword categories shown by the picker.
+#pragma once
