@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# Sets up, builds, runs and tests kiven3 on Debian 12.
+#
+#   ./dev.sh run     install what is missing, build, start kiven3
+#   ./dev.sh test    install what is missing, build, run every test
+#   ./dev.sh build   install what is missing, build
+#
+# Missing Debian packages are installed with apt-get, as root or through
+# sudo; where neither is possible the exact apt-get line is printed.
+set -euo pipefail
+cd "$(dirname "$(readlink -f "$0")")"
+
+run_packages=(
+  cmake ninja-build g++ pkg-config qt6-base-dev libxcb-cursor0 fonts-ipafont-gothic xdg-utils
+)
+test_packages=(
+  "${run_packages[@]}"
+  googletest libgtest-dev libbenchmark-dev libcurl4-openssl-dev clang libclang-rt-14-dev
+  xvfb xauth x11-utils xdotool imagemagick xclip openbox dbus at-spi2-core python3 python3-pyatspi
+  desktop-file-utils appstream dpkg-dev file
+)
+
+ensure_packages() {
+  local missing=()
+  local package
+  for package in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$package")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local line="apt-get install -y --no-install-recommends ${missing[*]}"
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "Installing: ${missing[*]}"
+    DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $line >/dev/null
+  elif command -v sudo >/dev/null 2>&1; then
+    echo "Installing with sudo: ${missing[*]}"
+    sudo DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    sudo DEBIAN_FRONTEND=noninteractive $line >/dev/null
+  else
+    echo "Missing packages. Run as root, then try again:" >&2
+    echo "  apt-get update && $line" >&2
+    exit 1
+  fi
+}
+
+jobs=$(nproc 2>/dev/null || echo 2)
+
+configure_and_build() {
+  local dir=$1
+  shift
+  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+}
+
+# Runs ctest in a build tree, keeping its closing summary in the output, and
+# adds its counts to the totals.
+passed=0
+failed=0
+run_ctest() {
+  local dir=$1
+  shift
+  local log
+  log=$(mktemp)
+  local status=0
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@" 2>&1 | tee "$log" || status=$?
+  local summary
+  summary=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -n 1 || true)
+  rm -f "$log"
+  if [[ $summary =~ ([0-9]+)\ tests\ failed\ out\ of\ ([0-9]+) ]]; then
+    failed=$((failed + BASH_REMATCH[1]))
+    passed=$((passed + BASH_REMATCH[2] - BASH_REMATCH[1]))
+  else
+    failed=$((failed + 1))
+  fi
+  return $status
+}
+
+case "${1:-}" in
+  run)
+    ensure_packages "${run_packages[@]}"
+    configure_and_build build-run -DCMAKE_BUILD_TYPE=Release -DKIVEN3_TESTS=OFF
+    exec build-run/app/kiven3
+    ;;
+  build)
+    ensure_packages "${test_packages[@]}"
+    configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIVEN3_BENCH=ON
+    ;;
+  test)
+    ensure_packages "${test_packages[@]}"
+    status=0
+    # Everything, the windows included, with the benchmarks compiled.
+    configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIVEN3_BENCH=ON
+    run_ctest build || status=1
+    # The code without windows once more under AddressSanitizer and UBSan.
+    configure_and_build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DKIVEN3_GUI=OFF \
+      -DKIVEN3_SANITIZE=ON
+    run_ctest build-sanitize || status=1
+    # The codec fuzzers, each for a bounded time.
+    configure_and_build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIVEN3_GUI=OFF \
+      -DKIVEN3_TESTS=ON -DKIVEN3_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
+    run_ctest build-fuzz -L fuzz || status=1
+    echo
+    echo "all: $passed passed, $failed failed"
+    exit $status
+    ;;
+  *)
+    sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'
+    exit 2
+    ;;
+esac
