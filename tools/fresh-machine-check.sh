@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Checks that the README's two commands do all set-up on a clean Debian 12:
+# builds a minimal Debian 12 root with debootstrap, copies the committed tree
+# in, then inside it runs `./dev.sh run` under Xvfb until the main window
+# appears, and `./dev.sh test` to its end.
+#
+#   sudo tools/fresh-machine-check.sh [ROOT_DIR]
+#
+# Needs root and debootstrap. The package mirror is taken from this machine's
+# apt sources (or $MIRROR). ROOT_DIR defaults to /var/tmp/kiven3-fresh and is
+# reused when it already holds a root (delete it for a truly fresh start).
+set -euo pipefail
+repo=$(cd "$(dirname "$(readlink -f "$0")")/.." && pwd)
+root=${1:-/var/tmp/kiven3-fresh}
+
+[ "$(id -u)" -eq 0 ] || { echo "fresh-machine-check: run as root" >&2; exit 2; }
+command -v debootstrap >/dev/null || { echo "fresh-machine-check: apt-get install debootstrap" >&2; exit 2; }
+
+mirror=${MIRROR:-}
+if [ -z "$mirror" ]; then
+  mirror=$(grep -h -E '^(URIs:|deb )' /etc/apt/sources.list /etc/apt/sources.list.d/*.sources \
+    2>/dev/null | grep -v security | head -n 1 | awk '{print $2}')
+fi
+[ -n "$mirror" ] || { echo "fresh-machine-check: no mirror found; set MIRROR" >&2; exit 2; }
+
+if [ ! -x "$root/bin/bash" ]; then
+  echo "== debootstrap bookworm into $root"
+  debootstrap --variant=minbase bookworm "$root" "$mirror" >/dev/null
+fi
+
+mounts=(proc sys dev dev/pts)
+cleanup() {
+  local m
+  for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
+    m=${mounts[$i]}
+    mountpoint -q "$root/$m" && umount -l "$root/$m"
+  done
+}
+trap cleanup EXIT
+mountpoint -q "$root/proc" || mount -t proc proc "$root/proc"
+mountpoint -q "$root/sys" || mount --rbind /sys "$root/sys"
+mountpoint -q "$root/dev" || mount --rbind /dev "$root/dev"
+mountpoint -q "$root/dev/pts" || mount --rbind /dev/pts "$root/dev/pts"
+cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
+
+echo "== copying the committed tree"
+rm -rf "$root/root/kiven3"
+mkdir -p "$root/root/kiven3"
+git -C "$repo" archive HEAD | tar -x -C "$root/root/kiven3"
+
+in_root() { chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin \
+  LANG=C.UTF-8 "$@"; }
+
+echo "== a desktop to show the window on (not part of the README's set-up)"
+in_root bash -c 'apt-get update -qq && DEBIAN_FRONTEND=noninteractive \
+  apt-get install -y -qq --no-install-recommends xvfb xauth x11-utils >/dev/null'
+
+echo "== ./dev.sh run"
+in_root bash -c '
+  cd /root/kiven3
+  Xvfb :77 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb=$!
+  export DISPLAY=:77
+  ./dev.sh run >/tmp/run.log 2>&1 &
+  app=$!
+  for _ in $(seq 1 1800); do
+    if xwininfo -root -tree 2>/dev/null | grep -q "KIVEN 3"; then
+      echo "main window shown"; found=1; break
+    fi
+    kill -0 "$app" 2>/dev/null || break
+    sleep 1
+  done
+  pkill -f build-run/app/kiven3 || true
+  kill "$xvfb" 2>/dev/null || true
+  if [ -z "${found:-}" ]; then tail -n 30 /tmp/run.log; exit 1; fi
+'
+
+echo "== ./dev.sh test"
+in_root bash -c 'cd /root/kiven3 && ./dev.sh test'
