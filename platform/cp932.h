@@ -1,7 +1,9 @@
 // Stand-in for the system's ANSI conversion to code page 932 (Shift_JIS).
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,5 +18,16 @@ std::string ToCodePage932(std::u16string_view text);
 // a double-byte character gives its lead byte high. Units the code page lacks
 // give 0x3F.
 std::uint16_t CodePage932Code(char16_t unit);
+
+// The table behind CodePage932Code, indexed by code unit and built once on
+// first use, for loops that convert many units. A code below 0x100 is a
+// single byte that is never a lead byte (0x81 to 0x9F, 0xE0 to 0xFC); every
+// other code is a lead byte followed by a trail byte (0x40 to 0x7E, 0x80 to
+// 0xFC).
+const std::array<std::uint16_t, 0x10000>& CodePage932Table();
+
+// The reverse direction: the code unit a code page 932 code stands for, or
+// nothing when the code is undefined or needs more than one unit.
+std::optional<char16_t> CodePage932Unit(std::uint16_t code);
 
 }  // namespace kiven3::platform
