@@ -1,11 +1,64 @@
 #include "ui/common/pictures.h"
 
-// Placeholder pictures until the drawn ones land.
-namespace kiven3::ui {
+#include <QBitmap>
+#include <QImage>
 
-QCursor SmallHandCursor() { return QCursor(Qt::PointingHandCursor); }
-QCursor LargeHandCursor() { return QCursor(Qt::PointingHandCursor); }
-QIcon WindowIcon() { return QIcon(); }
-QIcon DragIcon() { return QIcon(); }
+#include "ui/common/pictures/window_icon.h"
+
+// The XPM sources, compiled in as constant arrays.
+#include "ui/common/pictures/drag_icon_16.xpm"
+#include "ui/common/pictures/drag_icon_32.xpm"
+#include "ui/common/pictures/large_hand.xpm"
+#include "ui/common/pictures/small_hand.xpm"
+
+namespace kiven3::ui {
+namespace {
+
+// A two-colour XPM (black, white, transparent) as a true monochrome cursor:
+// black pixels set in the bitmap, every drawn pixel set in the mask.
+QCursor MonochromeCursor(const char* const xpm[], int hot_x, int hot_y) {
+  const QImage art = QImage(xpm).convertToFormat(QImage::Format_ARGB32);
+  QImage bits(art.size(), QImage::Format_Mono);
+  QImage mask(art.size(), QImage::Format_Mono);
+  // Index 1 is Qt::color1, the set bit.
+  bits.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+  mask.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+  for (int y = 0; y < art.height(); ++y) {
+    for (int x = 0; x < art.width(); ++x) {
+      const QRgb pixel = art.pixel(x, y);
+      const bool drawn = qAlpha(pixel) != 0;
+      mask.setPixel(x, y, drawn ? 1 : 0);
+      bits.setPixel(x, y, drawn && qGray(pixel) < 128 ? 1 : 0);
+    }
+  }
+  return QCursor(QBitmap::fromImage(bits), QBitmap::fromImage(mask), hot_x, hot_y);
+}
+
+}  // namespace
+
+QCursor SmallHandCursor() {
+  static const QCursor cursor = MonochromeCursor(small_hand_xpm, 13, 9);
+  return cursor;
+}
+
+QCursor LargeHandCursor() {
+  static const QCursor cursor = MonochromeCursor(large_hand_xpm, 6, 0);
+  return cursor;
+}
+
+QIcon WindowIcon() {
+  static const QIcon icon(QPixmap::fromImage(DrawWindowIcon256(32)));
+  return icon;
+}
+
+QIcon DragIcon() {
+  static const QIcon icon = [] {
+    QIcon built;
+    built.addPixmap(QPixmap(drag_icon_32_xpm));
+    built.addPixmap(QPixmap(drag_icon_16_xpm));
+    return built;
+  }();
+  return icon;
+}
 
 }  // namespace kiven3::ui
