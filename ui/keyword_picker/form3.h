@@ -1,15 +1,58 @@
 // The keyword picker: sixteen tabs of ready-made keywords to drag.
 #pragma once
 
+#include <QLabel>
 #include <QWidget>
+#include <array>
+
+#include "ui/keyword_picker/keyword_catalogue.h"
+
+class QFrame;
+class QMouseEvent;
+class QTabBar;
 
 namespace kiven3::ui {
+
+// A keyword slot of the picker. In automatic drag mode a press of the left
+// button starts a drag of the label itself at once; the drop target reads the
+// caption it holds at the moment of the drop.
+class KeywordLabel : public QLabel {
+  Q_OBJECT
+
+ public:
+  enum class DragMode { Manual, Automatic };
+
+  explicit KeywordLabel(QWidget* parent = nullptr);
+
+  DragMode dragMode() const { return drag_mode_; }
+  void setDragMode(DragMode mode) { drag_mode_ = mode; }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  DragMode drag_mode_ = DragMode::Manual;
+};
 
 class Form3 : public QWidget {
   Q_OBJECT
 
  public:
   explicit Form3(QWidget* parent = nullptr);
+
+  // Shows the category with the 1-based index in Label1 to Label10, making
+  // every label a drag source; any other index changes nothing.
+  void FillKeywordLabels(int index);
+
+ private slots:
+  void TabStrip1_Click();
+
+ private:
+  void Form_Load();
+
+  QTabBar* tab_strip1_ = nullptr;
+  QFrame* picture1_ = nullptr;
+  std::array<KeywordLabel*, kKeywordSlotCount> keyword_labels_{};
 };
 
 }  // namespace kiven3::ui
