@@ -1,7 +1,75 @@
 #include "ui/engine_guide/form2ib.h"
 
-namespace kiven3::ui {
+#include <QListWidget>
+#include <QString>
+#include <array>
+#include <iterator>
+#include <string_view>
 
-Form2ib::Form2ib(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("Form2ib")); }
+#include "ui/common/twips.h"
+
+namespace kiven3::ui {
+namespace {
+
+constexpr int kClientWidth = 7410;
+constexpr int kClientHeight = 2610;
+
+// The list is wider than the room beside it: its right border lies beyond the
+// window's edge and is cut off.
+constexpr int kList1Left = 120;
+constexpr int kList1Top = 0;
+constexpr int kList1Width = 7395;
+constexpr int kList1Height = 2400;
+
+// Line 7: its text, then 91 ideographic spaces (U+3000): 120 characters in all.
+constexpr char16_t kLine7[] =
+    u"多数の情報が表示されるため、求める情報を探すのに苦労する。"
+    u"　　　　　　　　　　　　　　　　　　　　　　　　　　　　　　　　　　　　　　　　　　　　　　"
+    u"　　　　　　　　　　　　　　　　　　　　　　　　　　　　　　　　　　　　　　　　　　　　　";
+static_assert(std::size(kLine7) - 1 == 120);
+
+// The explanation, broken at fixed points; each line is one list item.
+constexpr std::array<std::u16string_view, 15> kEngineGuideLines{
+    u"●ロボット型：Ｇｏｏｇｌｅ系",
+    u"その名の通り、定期的にwebページを巡回するロボットと呼ばれるソフトウェアを実行し、web",
+    u"ページのデータを検索エンジンデータベースに蓄積します。そして入力されたキーワードを元",
+    u"に、最もふさわしいと判断された情報から順に表示します。",
+    u"メリットは、サイト単位でなくページ単位で情報を蓄積する、つまり検索する場所はwebページ",
+    u"そのものになるので、検索キーワードに一致したページを探せる。 デメリットは、検索結果に",
+    kLine7,
+    u"●ディレクトリー型：yahoo！ｊａｐａｎ系Yahoo！Japan、フレッシュアイがこのディレクトリー型エ",
+    u"ンジンを使用しています。こちらはサイトの編集者がサイトを閲覧し、サイトの説明を付け加え",
+    u"カテゴリー別に分類して検索エンジンデータベースに登録します。ユーザーは検索キーワード",
+    u"を入力し、ツリーをたどって求めるサイトを探します。",
+    u"メリットは、人の手により分類、厳選されているので、有益な情報を見つけやすい。 ",
+    u"デメリットは、 サイト単位で登録されているので、実際にwebページ上のページを検索できない。",
+    u"人の手で登録しているため、情報量の絶対値が少ない。 ",
+    u"●最新検索エンジン：中国製で検索に掛かる時間がもっとも早い。",
+};
+
+}  // namespace
+
+Form2ib::Form2ib(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("Form2ib"));
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  setWindowTitle(QStringLiteral("エンジンの特徴"));
+  resize(Twips(kClientWidth), Twips(kClientHeight));
+
+  auto* list1 = new QListWidget(this);
+  list1->setObjectName(QStringLiteral("List1"));
+  list1->setGeometry(TwipsRect(kList1Left, kList1Top, kList1Width, kList1Height));
+  list1->setSortingEnabled(false);
+  list1->setSelectionMode(QAbstractItemView::SingleSelection);
+  list1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  list1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // Long lines are cut off at the edge, not shortened with an ellipsis.
+  list1->setTextElideMode(Qt::ElideNone);
+  for (const auto line : kEngineGuideLines) {
+    list1->addItem(QString::fromUtf16(line.data(), static_cast<qsizetype>(line.size())));
+  }
+  list1->setFocus();
+}
 
 }  // namespace kiven3::ui
