@@ -69,6 +69,9 @@ Form2ib::Form2ib(QWidget* parent) : QWidget(parent) {
   for (const auto line : kEngineGuideLines) {
     list1->addItem(QString::fromUtf16(line.data(), static_cast<qsizetype>(line.size())));
   }
+  // No current line either: otherwise the view makes line 1 current when it
+  // takes the focus and draws it much like a selected line.
+  list1->setCurrentIndex(QModelIndex());
   list1->setFocus();
 }
 

@@ -100,9 +100,14 @@ void Form2ibTest::opensWithTheFocusInTheListAndNothingSelected() {
   QListWidget* list = List(form);
   QCOMPARE(QApplication::focusWidget(), list);
   QVERIFY(list->selectedItems().isEmpty());
+  QCOMPARE(list->currentRow(), -1);
   QCOMPARE(list->verticalScrollBar()->value(), 0);
   QVERIFY(!list->horizontalScrollBar()->isVisible());
   QVERIFY(list->verticalScrollBar()->isVisible());
+
+  // The keyboard still reaches the first line.
+  QTest::keyClick(list, Qt::Key_Down);
+  QCOMPARE(list->currentRow(), 0);
 
   // A selection is one line and stays within the list.
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
