@@ -84,9 +84,14 @@ void KeywordLabel::mousePressEvent(QMouseEvent* event) {
   const QPixmap icon = DragIcon().pixmap(32, 32);
   if (!icon.isNull()) {
     // The pointer itself becomes the icon, over targets and elsewhere alike.
+    // The same picture under it, centred as the cursor is, takes the place
+    // of the platform's own drag image, which would trail the pointer.
     drag->setDragCursor(icon, Qt::CopyAction);
     drag->setDragCursor(icon, Qt::MoveAction);
     drag->setDragCursor(icon, Qt::IgnoreAction);
+    drag->setPixmap(icon);
+    const QSizeF size = icon.deviceIndependentSize();
+    drag->setHotSpot(QPoint(qRound(size.width() / 2), qRound(size.height() / 2)));
   }
   drag->exec(Qt::CopyAction);
 }

@@ -287,6 +287,11 @@ void Form3Test::pressStartsADragOfTheLabel() {
   QCOMPARE(SourceCaption(ResolveKeywordSource(drag->mimeData())), caption);
   // Without a drawn drag icon the platform's own drag cursor stays.
   QCOMPARE(drag->dragCursor(Qt::CopyAction).isNull(), DragIcon().isNull());
+  QCOMPARE(drag->dragCursor(Qt::IgnoreAction).isNull(), DragIcon().isNull());
+  QCOMPARE(drag->pixmap().isNull(), DragIcon().isNull());
+  if (!drag->pixmap().isNull()) {
+    QCOMPARE(drag->hotSpot(), QPoint(drag->pixmap().width() / 2, drag->pixmap().height() / 2));
+  }
   QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(2, 2));
 
   // The picker is unchanged and the label can be dragged again.
