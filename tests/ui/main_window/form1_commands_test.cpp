@@ -1,0 +1,334 @@
+// Engine searches end to end through the fake launcher, the address line
+// commands, the picker and guide windows, and the ways the program ends.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+#include "form1_test_support.h"
+#include "ui/common/look.h"
+#include "ui/engine_guide/form2ib.h"
+#include "ui/keyword_picker/form3.h"
+
+using kiven3::ui::Form1;
+using kiven3::ui::Form2ib;
+using kiven3::ui::Form3;
+using kiven3::ui::testing::Click;
+using kiven3::ui::testing::Find;
+using kiven3::ui::testing::LaunchLog;
+using kiven3::ui::testing::ShowActive;
+
+namespace {
+
+QLineEdit* Box(const QWidget& form, const char* name) { return Find<QLineEdit>(form, name); }
+
+void SetTerms(const QWidget& form, const QStringList& terms) {
+  Box(form, "Text2")->setText(terms.value(0));
+  Box(form, "Text3")->setText(terms.value(1));
+  Box(form, "Text4")->setText(terms.value(2));
+}
+
+template <typename Window>
+QList<Window*> OpenWindows() {
+  QList<Window*> found;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (auto* window = qobject_cast<Window*>(widget); window != nullptr && window->isVisible()) {
+      found << window;
+    }
+  }
+  return found;
+}
+
+// Runs the event loop until the program ends, with a guard against hanging.
+int RunUntilQuit(const std::function<void()>& action) {
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+  guard.start(10000);
+  QTimer::singleShot(0, action);
+  return QCoreApplication::exec();
+}
+
+// Counts the F1 keystrokes that reach the focused control.
+class F1Counter : public QObject {
+ public:
+  int presses = 0;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress && watched == QApplication::focusWidget() &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+      ++presses;
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+class Form1CommandsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    QApplication::setApplicationName(QStringLiteral("kiven3"));
+    QApplication::setFont(kiven3::ui::DefaultFont());
+  }
+
+  void init() { log_.Clear(); }
+
+  void EngineButtonsSearchAndLaunch_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("terms");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("encoded");
+
+    const QString google = "http://www.google.co.jp/search?hl=ja&safe=off&q=";
+    const QString google_tail = "&btnG=Google+%E6%A4%9C%E7%B4%A2&lr=";
+    const QString yahoo = "http://search.yahoo.co.jp/bin/search?p=";
+    const QString baidu = "http://www.baidu.com/s?tn=baidujp&ie=utf-8&cl=3&ct=262144&wd=";
+    QTest::newRow("google kanji") << "Command3" << QStringList{"検索", "", ""}
+                                  << google + "%E6%A4%9C%E7%B4%A2++" + google_tail
+                                  << "%E6%A4%9C%E7%B4%A2++";
+    QTest::newRow("google empty") << "Command3" << QStringList{"", "", ""}
+                                  << google + "++" + google_tail << "++";
+    QTest::newRow("yahoo euc-jp") << "Command1" << QStringList{"東京", "ホテル", ""}
+                                  << yahoo + "%C5%EC%B5%FE+%A5%DB%A5%C6%A5%EB+"
+                                  << "%C5%EC%B5%FE+%A5%DB%A5%C6%A5%EB+";
+    QTest::newRow("yahoo empty") << "Command1" << QStringList{"", "", ""} << yahoo + "++"
+                                 << "++";
+    QTest::newRow("baidu gap") << "Command2" << QStringList{"a", "", "b"} << baidu + "a++b"
+                               << "a++b";
+    QTest::newRow("baidu leading blank")
+        << "Command2" << QStringList{" x", "y", "z"} << baidu + "+x+y+z"
+        << "+x+y+z";
+  }
+
+  void EngineButtonsSearchAndLaunch() {
+    QFETCH(QString, button);
+    QFETCH(QStringList, terms);
+    QFETCH(QString, address);
+    QFETCH(QString, encoded);
+    Form1 form;
+    QVERIFY(ShowActive(form));
+    SetTerms(form, terms);
+    Box(form, "Text1")->setText(QStringLiteral("http://typed.example/"));
+    Click(form, button.toLatin1());
+    QCOMPARE(Box(form, "Text1")->text(), address);
+    QTRY_COMPARE(log_.Lines(), QStringList{address});
+    // The terms stay for the next engine; only this engine's field changed.
+    QCOMPARE(Box(form, "Text2")->text(), terms[0]);
+    QCOMPARE(Box(form, "Text3")->text(), terms[1]);
+    QCOMPARE(Box(form, "Text4")->text(), terms[2]);
+    const auto& fields = form.EncodedQueries();
+    const std::string want = encoded.toStdString();
+    QCOMPARE(fields.EncodedQueryGoogle, button == "Command3" ? want : std::string());
+    QCOMPARE(fields.EncodedQueryYahoo, button == "Command1" ? want : std::string());
+    QCOMPARE(fields.EncodedQueryBaidu, button == "Command2" ? want : std::string());
+
+    // The same button again launches the same address again.
+    Click(form, button.toLatin1());
+    QTRY_COMPARE(log_.Lines(), (QStringList{address, address}));
+  }
+
+  void MillionCharacterTermThenEverySearch() {
+    Form1 form;
+    const QString huge(1'000'000, QLatin1Char('a'));
+    Box(form, "Text2")->setText(huge);
+    QCOMPARE(Box(form, "Text2")->text().size(), huge.size());
+    const QStringList buttons{"Command3", "Command1", "Command2"};
+    const QStringList prefixes{"http://www.google.co.jp/search?hl=ja&safe=off&q=aaa",
+                               "http://search.yahoo.co.jp/bin/search?p=aaa",
+                               "http://www.baidu.com/s?tn=baidujp&ie=utf-8&cl=3&ct=262144&wd=aaa"};
+    for (int i = 0; i < buttons.size(); ++i) {
+      Find<QPushButton>(form, buttons[i].toLatin1())->click();
+      const QString address = Box(form, "Text1")->text();
+      QVERIFY(address.startsWith(prefixes[i]));
+      QVERIFY(address.size() > huge.size());
+    }
+    QCOMPARE(Box(form, "Text2")->text().size(), huge.size());
+  }
+
+  void FragmentsAppendAtTheEnd_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("each button its caption")
+        << "" << QStringList{"Command27", "Command28", "Command29", "Command30",
+                             "Command32", "Command55", "Command31"}
+        << "http://www..co.ne.com.or.jp";
+    QTest::newRow("built address")
+        << "" << QStringList{"Command27", "Command28", "Command32"} << "http://www..com";
+    QTest::newRow("twice") << "x" << QStringList{"Command31", "Command31"} << "x.jp.jp";
+  }
+
+  void FragmentsAppendAtTheEnd() {
+    QFETCH(QString, before);
+    QFETCH(QStringList, buttons);
+    QFETCH(QString, after);
+    Form1 form;
+    QVERIFY(ShowActive(form));
+    Box(form, "Text1")->setText(before);
+    for (const QString& button : buttons) Click(form, button.toLatin1());
+    QCOMPARE(Box(form, "Text1")->text(), after);
+    QTest::qWait(20);
+    QVERIFY(log_.Lines().isEmpty());
+  }
+
+  void FragmentIgnoresCaretAndSelection() {
+    Form1 form;
+    QLineEdit* text1 = Box(form, "Text1");
+    text1->setText(QStringLiteral("abcdef"));
+    text1->setSelection(1, 2);
+    form.Command30_Click();
+    QCOMPARE(text1->text(), QStringLiteral("abcdef.ne"));
+    text1->setCursorPosition(0);
+    form.Command28_Click();
+    QCOMPARE(text1->text(), QStringLiteral("abcdef.newww."));
+  }
+
+  void ClearEmptiesTheAddressLineOnly() {
+    Form1 form;
+    QVERIFY(ShowActive(form));
+    SetTerms(form, {"a", "b", "c"});
+    Box(form, "Text1")->setText(QStringLiteral("http://x.example/"));
+    Click(form, "Command59");
+    QCOMPARE(Box(form, "Text1")->text(), QString());
+    QCOMPARE(Box(form, "Text2")->text() + Box(form, "Text3")->text() + Box(form, "Text4")->text(),
+             QStringLiteral("abc"));
+  }
+
+  void ExecuteLaunchesTheLineUnchanged_data() {
+    QTest::addColumn<QString>("line");
+    QTest::newRow("empty") << "";
+    QTest::newRow("a word") << "hello";
+    QTest::newRow("blanks kept") << " http://a.example/ b ";
+  }
+
+  void ExecuteLaunchesTheLineUnchanged() {
+    QFETCH(QString, line);
+    Form1 form;
+    QVERIFY(ShowActive(form));
+    Box(form, "Text1")->setText(line);
+    Click(form, "Command34");
+    QTRY_COMPARE(log_.Lines(), QStringList{line});
+    QCOMPARE(Box(form, "Text1")->text(), line);
+  }
+
+  void MissingLauncherLeavesTheWindowWorking() {
+    const QByteArray path = qgetenv("PATH");
+    QTemporaryDir empty;
+    qputenv("PATH", empty.path().toLocal8Bit());
+    Form1 form;
+    QVERIFY(ShowActive(form));
+    Box(form, "Text1")->setText(QStringLiteral("http://a.example/"));
+    Click(form, "Command34");
+    Click(form, "Command3");
+    qputenv("PATH", path);
+    QTest::qWait(50);
+    QVERIFY(form.isVisible());
+    QVERIFY(Box(form, "Text1")->text().startsWith(QStringLiteral("http://www.google.co.jp/")));
+    Click(form, "Command59");
+    QCOMPARE(Box(form, "Text1")->text(), QString());
+  }
+
+  void HelpSendsF1ThenOpensTheHelpPage() {
+    const QString help = QString::fromUtf8(KIVEN3_HELP_ADDRESS);
+    QVERIFY(help.startsWith(QStringLiteral("http://")) &&
+            help.endsWith(QStringLiteral("help.htm")));
+    Form1 form;
+    QVERIFY(ShowActive(form));
+    F1Counter counter;
+    qApp->installEventFilter(&counter);
+    Box(form, "Text1")->setText(QStringLiteral("typed"));
+    form.findChild<QAction*>(QStringLiteral("H1"))->trigger();
+    QCOMPARE(counter.presses, 0);  // posted, not waited for
+    QCOMPARE(Box(form, "Text1")->text(), help);
+    QTRY_COMPARE(counter.presses, 1);
+    QTRY_COMPARE(log_.Lines(), QStringList{help});
+    qApp->removeEventFilter(&counter);
+  }
+
+  void GuideAndPickerOpenOnceAndComeBackAfterClosing() {
+    Form1 form;
+    QVERIFY(ShowActive(form));
+    Click(form, "Command12");
+    Click(form, "Command12");
+    QCOMPARE(OpenWindows<Form2ib>().size(), 1);
+    QPointer<Form2ib> guide = OpenWindows<Form2ib>().value(0);
+    QCOMPARE(guide->parentWidget(), nullptr);
+    QVERIFY(guide->testAttribute(Qt::WA_DeleteOnClose));
+
+    Click(form, "Command14");
+    Click(form, "Command14");
+    QCOMPARE(OpenWindows<Form3>().size(), 1);
+    QPointer<Form3> picker = OpenWindows<Form3>().value(0);
+    QCOMPARE(picker->parentWidget(), nullptr);
+
+    // Shown again, the same window stays in use.
+    form.Command12_Click();
+    QCOMPARE(OpenWindows<Form2ib>().value(0), guide.data());
+
+    // Closing destroys; the next click creates a fresh window, also when it
+    // comes before the closed one is gone.
+    guide->close();
+    form.Command12_Click();
+    QTRY_VERIFY(guide.isNull());
+    QCOMPARE(OpenWindows<Form2ib>().size(), 1);
+    picker->close();
+    QTRY_VERIFY(picker.isNull());
+    form.Command14_Click();
+    QCOMPARE(OpenWindows<Form3>().size(), 1);
+  }
+
+  void CloseBoxClosesTheMainWindowAlone() {
+    Form1 form;
+    QVERIFY(ShowActive(form));
+    form.Command12_Click();
+    QPointer<Form2ib> guide = OpenWindows<Form2ib>().value(0);
+    const int result = RunUntilQuit([&] {
+      form.close();
+      // The guide keeps the program running until it is closed too.
+      QTimer::singleShot(50, guide, [&] {
+        QVERIFY(guide->isVisible());
+        guide->close();
+      });
+    });
+    QCOMPARE(result, 0);
+    QVERIFY(!form.isVisible());
+  }
+
+  void ExitButtonEndsEverything() {
+    Form1 form;
+    QVERIFY(ShowActive(form));
+    form.Command12_Click();
+    form.Command14_Click();
+    QPointer<Form2ib> guide = OpenWindows<Form2ib>().value(0);
+    QPointer<Form3> picker = OpenWindows<Form3>().value(0);
+    Box(form, "Text1")->setText(QStringLiteral("http://a.example/"));
+    QCOMPARE(RunUntilQuit([&] { Click(form, "Command37"); }), 0);
+    QVERIFY(guide.isNull());
+    QVERIFY(picker.isNull());
+    QVERIFY(!form.isVisible());
+    QCOMPARE(Box(form, "Text1")->text(), QString());
+  }
+
+  void ExitMenuEndsAtOnce() {
+    Form1 form;
+    QVERIFY(ShowActive(form));
+    form.Command12_Click();
+    form.Command14_Click();
+    QPointer<Form2ib> guide = OpenWindows<Form2ib>().value(0);
+    QPointer<Form3> picker = OpenWindows<Form3>().value(0);
+    Box(form, "Text1")->setText(QStringLiteral("kept"));
+    QCOMPARE(RunUntilQuit([&] { form.findChild<QAction*>(QStringLiteral("m1a"))->trigger(); }), 0);
+    QVERIFY(guide.isNull());
+    QVERIFY(picker.isNull());
+    QCOMPARE(Box(form, "Text1")->text(), QStringLiteral("kept"));
+  }
+
+ private:
+  LaunchLog log_;
+};
+
+QTEST_MAIN(Form1CommandsTest)
+#include "form1_commands_test.moc"

@@ -1,0 +1,153 @@
+// Keyword drops, delivered to the window as the platform delivers them, so
+// the window's own routing decides which control gets them.
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QTest>
+#include <QWindow>
+#include <memory>
+
+#include "form1_test_support.h"
+#include "ui/common/keyword_drag.h"
+#include "ui/common/look.h"
+
+using kiven3::ui::Form1;
+using kiven3::ui::MakeKeywordMimeData;
+using kiven3::ui::testing::Find;
+using kiven3::ui::testing::ShowActive;
+
+namespace {
+
+constexpr Qt::DropActions kActions = Qt::CopyAction | Qt::MoveAction;
+
+// Drags the data over the centre of the named control and releases it;
+// true when the drop was accepted.
+bool DropOn(Form1& form, const char* name, QMimeData* data) {
+  QWidget* target = Find(form, name);
+  const QPoint at = target->mapTo(&form, target->rect().center());
+  QWindow* window = form.windowHandle();
+  QDragEnterEvent enter(at, kActions, data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(window, &enter);
+  QDragMoveEvent move(at, kActions, data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(window, &move);
+  QDropEvent drop(QPointF(at), kActions, data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(window, &drop);
+  return drop.isAccepted();
+}
+
+QString TextOf(const Form1& form, const char* name) { return Find<QLineEdit>(form, name)->text(); }
+
+}  // namespace
+
+class Form1DropTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    QApplication::setApplicationName(QStringLiteral("kiven3"));
+    QApplication::setFont(kiven3::ui::DefaultFont());
+  }
+
+  void KeywordReplacesTheBoxText_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("keyword");
+    for (const char* box : {"Text2", "Text3", "Text4"}) {
+      QTest::addRow("%s", box) << box << QStringLiteral("ホテル");
+    }
+    QTest::newRow("full-width kept") << "Text3" << QStringLiteral("ＡＢＣ１２３　ｘ");
+    QTest::newRow("empty slot empties") << "Text4" << QString();
+  }
+
+  void KeywordReplacesTheBoxText() {
+    QFETCH(QString, box);
+    QFETCH(QString, keyword);
+    Form1 form;
+    QVERIFY(ShowActive(form));
+    for (const char* name : {"Text2", "Text3", "Text4"}) {
+      Find<QLineEdit>(form, name)->setText(QStringLiteral("before"));
+    }
+    Find<QLineEdit>(form, box.toLatin1())->setSelection(1, 2);
+    QLabel source(QStringLiteral("stale"));
+    std::unique_ptr<QMimeData> data(MakeKeywordMimeData(&source));
+    source.setText(keyword);  // read when it lands, not when the drag began
+    QVERIFY(DropOn(form, box.toLatin1(), data.get()));
+    QCOMPARE(TextOf(form, box.toLatin1()), keyword);
+    QCOMPARE(Find<QLabel>(form, "Label2")->text(), keyword);
+    for (const char* name : {"Text2", "Text3", "Text4"}) {
+      if (box != QLatin1String(name)) QCOMPARE(TextOf(form, name), QStringLiteral("before"));
+    }
+    QCOMPARE(TextOf(form, "Text1"), QString());
+    // Label2 stays hidden under Text2.
+    QWidget* label2 = Find(form, "Label2");
+    QWidget* client = form.centralWidget();
+    QCOMPARE(client->childAt(label2->mapTo(client, label2->rect().center())), Find(form, "Text2"));
+  }
+
+  void SameKeywordInTwoBoxesSearchesTwice() {
+    Form1 form;
+    QVERIFY(ShowActive(form));
+    QLabel source(QStringLiteral("ab"));
+    std::unique_ptr<QMimeData> data(MakeKeywordMimeData(&source));
+    QVERIFY(DropOn(form, "Text2", data.get()));
+    QVERIFY(DropOn(form, "Text4", data.get()));
+    form.Command2_Click();
+    QCOMPARE(TextOf(form, "Text1"),
+             QStringLiteral("http://www.baidu.com/s?tn=baidujp&ie=utf-8&cl=3&ct=262144&wd=ab++ab"));
+  }
+
+  void EverythingElseRefusesKeywords_data() {
+    QTest::addColumn<QString>("control");
+    for (const char* name :
+         {"Text1", "Command3", "Command1", "Command37", "Label1_1", "Frame3", "Frame5", "Frame1"}) {
+      QTest::addRow("%s", name) << name;
+    }
+  }
+
+  void EverythingElseRefusesKeywords() {
+    QFETCH(QString, control);
+    Form1 form;
+    QVERIFY(ShowActive(form));
+    Find<QLineEdit>(form, "Text1")->setText(QStringLiteral("line"));
+    QLabel source(QStringLiteral("kw"));
+    std::unique_ptr<QMimeData> data(MakeKeywordMimeData(&source));
+    QVERIFY(!DropOn(form, control.toUtf8(), data.get()));
+    QCOMPARE(TextOf(form, "Text1"), QStringLiteral("line"));
+    QCOMPARE(TextOf(form, "Text2") + TextOf(form, "Text3") + TextOf(form, "Text4"), QString());
+    QCOMPARE(Find<QLabel>(form, "Label2")->text(), QStringLiteral("Label2"));
+  }
+
+  void OutsideDragsAreRefused_data() {
+    QTest::addColumn<QString>("box");
+    for (const char* box : {"Text1", "Text2", "Text3", "Text4"}) QTest::addRow("%s", box) << box;
+  }
+
+  void OutsideDragsAreRefused() {
+    QFETCH(QString, box);
+    Form1 form;
+    QVERIFY(ShowActive(form));
+    QMimeData plain;
+    plain.setText(QStringLiteral("from another program"));
+    QVERIFY(!DropOn(form, box.toLatin1(), &plain));
+    // A keyword drag's type with a reference nobody handed out.
+    QMimeData forged;
+    forged.setData(QString::fromLatin1(kiven3::ui::kKeywordMimeType), "1:999");
+    QVERIFY(!DropOn(form, box.toLatin1(), &forged));
+    QCOMPARE(TextOf(form, box.toLatin1()), QString());
+    QCOMPARE(Find<QLabel>(form, "Label2")->text(), QStringLiteral("Label2"));
+  }
+
+  void LabelGoneBeforeTheDrop() {
+    Form1 form;
+    QVERIFY(ShowActive(form));
+    auto source = std::make_unique<QLabel>(QStringLiteral("kw"));
+    std::unique_ptr<QMimeData> data(MakeKeywordMimeData(source.get()));
+    source.reset();
+    QVERIFY(!DropOn(form, "Text2", data.get()));
+    QCOMPARE(TextOf(form, "Text2"), QString());
+  }
+};
+
+QTEST_MAIN(Form1DropTest)
+#include "form1_drop_test.moc"
