@@ -6,8 +6,9 @@
 #include <QWidget>
 
 #ifdef _WIN32
-#include <imm.h>
 #include <windows.h>
+// imm.h needs the types of windows.h.
+#include <imm.h>
 #endif
 
 // What each platform gets:
