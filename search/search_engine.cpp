@@ -1,1 +1,72 @@
 #include "search/search_engine.h"
+
+#include "codecs/module1.h"
+
+namespace kiven3 {
+
+namespace {
+
+constexpr std::string_view kScheme = "http://";
+
+// The order follows SearchEngine, so an engine's row is found by its value.
+constexpr std::array<EngineEntry, 3> kEngines{{
+    {SearchEngine::Google, "google", &Module1::UrlEncodeUtf8, "www.google.co.jp",
+     "/search?hl=ja&safe=off&q=", "&btnG=Google+%E6%A4%9C%E7%B4%A2&lr="},
+    {SearchEngine::YahooJapan, "yahoo", &Module1::UrlEncodeEucJp, "search.yahoo.co.jp",
+     "/bin/search?p=", ""},
+    // The Japanese site has closed; the main host's /s takes the same parameters.
+    {SearchEngine::Baidu, "baidu", &Module1::UrlEncodeUtf8, "www.baidu.com",
+     "/s?tn=baidujp&ie=utf-8&cl=3&ct=262144&wd=", ""},
+}};
+
+static_assert(kEngines[static_cast<std::size_t>(SearchEngine::Google)].engine ==
+              SearchEngine::Google);
+static_assert(kEngines[static_cast<std::size_t>(SearchEngine::YahooJapan)].engine ==
+              SearchEngine::YahooJapan);
+static_assert(kEngines[static_cast<std::size_t>(SearchEngine::Baidu)].engine ==
+              SearchEngine::Baidu);
+
+std::string& FieldFor(SearchEngine engine, EncodedQueryFields& fields) {
+  switch (engine) {
+    case SearchEngine::YahooJapan:
+      return fields.EncodedQueryYahoo;
+    case SearchEngine::Baidu:
+      return fields.EncodedQueryBaidu;
+    case SearchEngine::Google:
+      break;
+  }
+  return fields.EncodedQueryGoogle;
+}
+
+}  // namespace
+
+const std::array<EngineEntry, 3>& EngineTable() { return kEngines; }
+
+const EngineEntry& EngineFor(SearchEngine engine) {
+  return kEngines[static_cast<std::size_t>(engine)];
+}
+
+std::string BuildSearchAddress(SearchEngine engine, std::u16string_view first,
+                               std::u16string_view second, std::u16string_view third,
+                               EncodedQueryFields& fields) {
+  // Both blanks stay, also around empty terms.
+  std::u16string query;
+  query.reserve(first.size() + second.size() + third.size() + 2);
+  query.append(first).append(1, u' ').append(second).append(1, u' ').append(third);
+
+  const EngineEntry& entry = EngineFor(engine);
+  std::string& field = FieldFor(engine, fields);
+  field = entry.encoder(query);
+
+  std::string address;
+  address.reserve(kScheme.size() + entry.host.size() + entry.before_query.size() + field.size() +
+                  entry.after_query.size());
+  address.append(kScheme)
+      .append(entry.host)
+      .append(entry.before_query)
+      .append(field)
+      .append(entry.after_query);
+  return address;
+}
+
+}  // namespace kiven3
