@@ -1,0 +1,356 @@
+// kiven3-url run as a process: arguments in; standard output, standard error
+// and the exit status out.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr auto kDeadline = 10s;
+
+struct Result {
+  int status = -1;  // the exit status, or -1 when it did not exit normally
+  std::string out;
+  std::string err;
+};
+
+// Runs kiven3-url with the arguments, feeding `input` to its standard input.
+// Fails the test (and kills the process) when it takes past the deadline.
+Result RunTool(std::vector<std::string> args, const std::string& input = "",
+               const std::vector<std::string>& extra_environment = {}) {
+  // A tool that stops reading early must fail the test, not kill it.
+  signal(SIGPIPE, SIG_IGN);
+  Result result;
+  int in[2], out[2], err[2];
+  if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) {
+    ADD_FAILURE() << "pipe failed";
+    return result;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
+    posix_spawn_file_actions_addclose(&actions, fd);
+  }
+
+  args.insert(args.begin(), KIVEN3_URL_BINARY);
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> environment(extra_environment);
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string_view entry = *e;
+    const std::string_view name = entry.substr(0, entry.find('=') + 1);
+    bool replaced = false;
+    for (const std::string& extra : extra_environment) replaced |= extra.starts_with(name);
+    if (!replaced) environment.emplace_back(entry);
+  }
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+
+  pid_t pid = 0;
+  const int spawned =
+      posix_spawn(&pid, KIVEN3_URL_BINARY, &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  close(in[0]);
+  close(out[1]);
+  close(err[1]);
+  if (spawned != 0) {
+    ADD_FAILURE() << "cannot start " << KIVEN3_URL_BINARY;
+    close(in[1]);
+    close(out[0]);
+    close(err[0]);
+    return result;
+  }
+
+  // Never block on a full pipe: the tool may be waiting for us to read.
+  fcntl(in[1], F_SETFL, O_NONBLOCK);
+  std::size_t written = 0;
+  if (input.empty()) {
+    close(in[1]);
+    in[1] = -1;
+  }
+  const auto give_up = std::chrono::steady_clock::now() + kDeadline;
+  while (out[0] >= 0 || err[0] >= 0) {
+    if (std::chrono::steady_clock::now() > give_up) {
+      ADD_FAILURE() << "kiven3-url did not finish in time";
+      kill(pid, SIGKILL);
+      break;
+    }
+    pollfd fds[3] = {{in[1], POLLOUT, 0}, {out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    if (poll(fds, 3, 100) < 0 && errno != EINTR) break;
+    if (in[1] >= 0 && (fds[0].revents & (POLLOUT | POLLERR | POLLHUP))) {
+      const ssize_t n = write(in[1], input.data() + written, input.size() - written);
+      if (n > 0) written += static_cast<std::size_t>(n);
+      if ((n < 0 && errno != EAGAIN && errno != EINTR) || written == input.size()) {
+        close(in[1]);
+        in[1] = -1;
+      }
+    }
+    for (int k = 1; k < 3; ++k) {
+      if (fds[k].fd < 0 || !(fds[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      char buffer[4096];
+      const ssize_t n = read(fds[k].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        (k == 1 ? result.out : result.err).append(buffer, static_cast<std::size_t>(n));
+      } else if (n == 0 || errno != EINTR) {
+        close(fds[k].fd);
+        (k == 1 ? out[0] : err[0]) = -1;
+      }
+    }
+  }
+  for (int fd : {in[1], out[0], err[0]}) {
+    if (fd >= 0) close(fd);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+// One clear line, naming the program.
+void ExpectOneErrorLine(const Result& r, const std::string& mention) {
+  EXPECT_EQ(r.err.rfind("kiven3-url: ", 0), 0u) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  EXPECT_EQ(r.err.back(), '\n');
+  EXPECT_NE(r.err.find(mention), std::string::npos) << r.err;
+}
+
+const std::string kGoogle = "http://www.google.co.jp/search?hl=ja&safe=off&q=";
+const std::string kGoogleTail = "&btnG=Google+%E6%A4%9C%E7%B4%A2&lr=";
+const std::string kYahoo = "http://search.yahoo.co.jp/bin/search?p=";
+const std::string kBaidu = "http://www.baidu.com/s?tn=baidujp&ie=utf-8&cl=3&ct=262144&wd=";
+
+struct Case {
+  const char* name;
+  std::vector<std::string> args;
+  std::string input;
+  std::string out;
+};
+
+std::ostream& operator<<(std::ostream& os, const Case& c) { return os << c.name; }
+
+class Succeeds : public testing::TestWithParam<Case> {};
+
+TEST_P(Succeeds, PrintsExactly) {
+  const Case& c = GetParam();
+  const Result r = RunTool(c.args, c.input);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, c.out);
+  EXPECT_EQ(r.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, Succeeds,
+    testing::Values(
+        Case{"SearchGoogle",
+             {"search", "google", "検索"},
+             "",
+             kGoogle + "%E6%A4%9C%E7%B4%A2++" + kGoogleTail + "\n"},
+        Case{"SearchYahooWithoutTerms", {"search", "yahoo"}, "", kYahoo + "++\n"},
+        Case{"SearchYahooEucJp",
+             {"search", "yahoo", "東京", "ﾎﾃﾙ"},
+             "",
+             kYahoo + "%C5%EC%B5%FE+%8E%CE%8E%C3%8E%D9+\n"},
+        Case{
+            "SearchBaiduEmptyMiddleTerm", {"search", "baidu", "a", "", "b"}, "", kBaidu + "a++b\n"},
+        Case{"TermsTakenAsGiven",
+             {"search", "baidu", " a b", "-dogs", "--"},
+             "",
+             kBaidu + "+a+b+-dogs+--\n"},
+        Case{"DoubleDashEndsOptions",
+             {"search", "--", "baidu", "--help"},
+             "",
+             kBaidu + "--help++\n"},
+        Case{"EncodeUtf8", {"encode", "utf8", "検索 C++"}, "", "%E6%A4%9C%E7%B4%A2+C%2B%2B\n"},
+        Case{"EncodeSupplementaryCharacter", {"encode", "utf8", "𠮷"}, "", "%ED%A1%82%ED%BE%B7\n"},
+        Case{"EncodeEucJp",
+             {"encode", "eucjp", "東京 ﾎﾃﾙ"},
+             "",
+             "%C5%EC%B5%FE+%8E%CE%8E%C3%8E%D9\n"},
+        Case{"EncodeSjis", {"encode", "sjis", "検索"}, "", "%8C%9F%8D%F5\n"},
+        Case{"EncodeUnicode", {"encode", "unicode", "a b検"}, "", "a%u0020b%u691C\n"},
+        Case{"EncodeEmptyText", {"encode", "utf8", ""}, "", "\n"},
+        Case{"EncodeLeadingDashText", {"encode", "utf8", "-x"}, "", "-x\n"},
+        Case{"EncodeLines",
+             {"encode", "utf8"},
+             "a b\n検索\r\n\nx\ry\nlast",
+             "a+b\n%E6%A4%9C%E7%B4%A2\n\nx%0Dy\nlast\n"},
+        Case{"EncodeNoInputNoOutput", {"encode", "sjis"}, "", ""},
+        Case{"EncodeNulInLine", {"encode", "utf8"}, std::string("a\0b\n", 4), "a%00b\n"},
+        Case{"DecodeRaw", {"decode", "a+b%41%e3%81%82"}, "", "a bA\xE3\x81\x82"},
+        Case{"DecodeHex", {"decode", "--hex", "%E6%A4%9C%4Z"}, "", "E6 A4 9C 04 5A\n"},
+        Case{"DecodeLeadingDashAfterDoubleDash", {"decode", "--", "-41"}, "", "-41"},
+        Case{"DecodeLines", {"decode"}, "%41+b\r\nｱ\n\n", "A b\n\xB1\n\n"},
+        Case{"DecodeHexLines", {"decode", "--hex"}, "%0A\nあ\n%%41\n", "0A\n\n25 41\n"}),
+    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+struct ErrorCase {
+  const char* name;
+  std::vector<std::string> args;
+  int status;
+  std::string mention;  // a word the error line must hold
+};
+
+std::ostream& operator<<(std::ostream& os, const ErrorCase& c) { return os << c.name; }
+
+class Fails : public testing::TestWithParam<ErrorCase> {};
+
+TEST_P(Fails, WithOneErrorLineAndNoOutput) {
+  const ErrorCase& c = GetParam();
+  const Result r = RunTool(c.args);
+  EXPECT_EQ(r.status, c.status);
+  EXPECT_EQ(r.out, "");
+  ExpectOneErrorLine(r, c.mention);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadUse, Fails,
+    testing::Values(
+        ErrorCase{"NoCommand", {}, 2, "missing command"},
+        ErrorCase{"UnknownCommand", {"find", "google"}, 2, "unknown command"},
+        ErrorCase{"UnknownLeadingOption", {"--verbose"}, 2, "unknown option"},
+        ErrorCase{"MissingEngine", {"search"}, 2, "missing ENGINE"},
+        ErrorCase{"UnknownEngine", {"open", "bing", "x"}, 2, "unknown engine \"bing\""},
+        ErrorCase{"EngineNameIsExact", {"search", "Google"}, 2, "unknown engine"},
+        ErrorCase{"FourthTerm", {"search", "google", "a", "b", "c", "d"}, 2, "too many terms"},
+        ErrorCase{"UnknownOption", {"search", "-x", "google"}, 2, "unknown option \"-x\""},
+        ErrorCase{"HexOnlyForDecode", {"encode", "--hex", "utf8", "a"}, 2, "unknown option"},
+        ErrorCase{"MissingScheme", {"encode"}, 2, "missing SCHEME"},
+        ErrorCase{"UnknownScheme", {"encode", "latin1", "a"}, 2, "unknown scheme"},
+        ErrorCase{"SecondText", {"encode", "utf8", "a", "b"}, 2, "too many arguments"},
+        ErrorCase{"SecondDecodeText", {"decode", "a", "b"}, 2, "too many arguments"},
+        ErrorCase{"DecodeUnknownOption", {"decode", "-41"}, 2, "unknown option"},
+        ErrorCase{"OverlongTerm", {"search", "google", "ok", "\xC0\xAF"}, 1, "term 2"},
+        ErrorCase{"OverlongThreeBytes", {"encode", "utf8", "\xE0\x80\xAF"}, 1, "overlong"},
+        ErrorCase{"OverlongFourBytes", {"encode", "utf8", "\xF0\x8F\xBF\xBF"}, 1, "overlong"},
+        ErrorCase{"EncodedSurrogate", {"encode", "utf8", "\xED\xA0\x80"}, 1, "surrogate"},
+        ErrorCase{"AboveUnicode", {"encode", "utf8", "\xF4\x90\x80\x80"}, 1, "U+10FFFF"},
+        ErrorCase{"AboveUnicodeLeadByte", {"decode", "\xF5\x80\x80\x80"}, 1, "U+10FFFF"},
+        ErrorCase{"CutOffAtEnd", {"encode", "utf8", "ab\xE6\xA4"}, 1, "at byte 3"},
+        ErrorCase{"CutOffBeforeAscii", {"encode", "eucjp", "\xE6\xA4x"}, 1, "incomplete"},
+        ErrorCase{"StrayContinuation", {"encode", "utf8", "a\x80"}, 1, "0x80"},
+        ErrorCase{"NeverUtf8Byte", {"decode", "--hex", "\xFF"}, 1, "0xFF"}),
+    [](const testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
+
+TEST(LineMode, BadLinesLeaveEmptyLinesAndFailAtTheEnd) {
+  const Result r = RunTool({"encode", "utf8"}, "a b\n\xC0\xAF\nc\n\xED\xA0\x80\r\nd");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "a+b\n\nc\n\nd\n");
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
+  EXPECT_NE(r.err.find("line 2: invalid UTF-8"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("line 4: invalid UTF-8"), std::string::npos) << r.err;
+}
+
+TEST(LineMode, LongInputKeepsEveryLine) {
+  // Lines that straddle the reading chunks are joined whole.
+  std::string input, expected;
+  for (int i = 0; i < 20000; ++i) {
+    input += "検索 " + std::to_string(i) + "\n";
+    expected += "%E6%A4%9C%E7%B4%A2+" + std::to_string(i) + "\n";
+  }
+  const Result r = RunTool({"encode", "utf8"}, input);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.out == expected) << "output differs";
+}
+
+TEST(Help, ExplainsCommandsAndExitStatus) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--help"}, {"-h"}, {"search", "--help"}, {"decode", "--hex", "-h"}}) {
+    const Result r = RunTool(args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    for (const char* word : {"search ENGINE", "open ENGINE", "encode SCHEME", "decode [--hex]",
+                             "Exit status", "google", "eucjp", "CR"}) {
+      EXPECT_NE(r.out.find(word), std::string::npos) << word;
+    }
+  }
+}
+
+class OpenCommand : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "kiven3-url-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    const char* path = std::getenv("PATH");
+    environment_ = {"PATH=" + std::string(KIVEN3_TEST_SUPPORT_DIR) + ":" +
+                        (path != nullptr ? path : "/usr/bin:/bin"),
+                    "KIVEN3_LAUNCH_LOG=" + (dir_ / "log").string()};
+  }
+  void TearDown() override {
+    std::ofstream{dir_ / "gate"};  // never leave a fake waiting
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+  std::string Log() {
+    std::ifstream in(dir_ / "log", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  bool LogEventually(const std::string& expected) {
+    const auto give_up = std::chrono::steady_clock::now() + kDeadline;
+    while (Log() != expected) {
+      if (std::chrono::steady_clock::now() > give_up) return false;
+      std::this_thread::sleep_for(10ms);
+    }
+    return true;
+  }
+  fs::path dir_;
+  std::vector<std::string> environment_;
+};
+
+TEST_F(OpenCommand, PrintsAndOpensTheAddress) {
+  const Result r = RunTool({"open", "yahoo", "ｱ"}, "", environment_);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, kYahoo + "%8E%B1++\n");
+  EXPECT_TRUE(LogEventually(kYahoo + "%8E%B1++\n")) << Log();
+}
+
+TEST_F(OpenCommand, EndsWhileTheLauncherStillRuns) {
+  // The held launcher must not keep our output pipe open either.
+  environment_.push_back("KIVEN3_LAUNCH_GATE=" + (dir_ / "gate").string());
+  const Result r = RunTool({"open", "google", "x"}, "", environment_);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, kGoogle + "x++" + kGoogleTail + "\n");
+  EXPECT_TRUE(LogEventually(kGoogle + "x++" + kGoogleTail + "\n")) << Log();
+  EXPECT_FALSE(fs::exists(dir_ / "gate"));
+}
+
+TEST_F(OpenCommand, MissingLauncherIsNotAnError) {
+  environment_[0] = "PATH=" + dir_.string();
+  const Result r = RunTool({"open", "baidu"}, "", environment_);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kBaidu + "++\n");
+  EXPECT_EQ(r.err, "");
+}
+
+}  // namespace
