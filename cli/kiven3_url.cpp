@@ -118,13 +118,13 @@ std::string HexByte(std::uint8_t byte) {
   return {'0', 'x', kDigits[byte >> 4], kDigits[byte & 0xF]};
 }
 
-// Strict UTF-8 to UTF-16. On failure returns the reason, with the 1-based
-// position of the offending byte.
+// Strict UTF-8 to UTF-16. On failure returns "at byte N: reason", N counting
+// from 1.
 std::optional<std::string> Utf8ToUtf16(std::string_view in, std::u16string& out) {
   out.clear();
   out.reserve(in.size());
   const auto byte_at = [&](std::size_t i) { return static_cast<std::uint8_t>(in[i]); };
-  const auto at = [](std::size_t i) { return " at byte " + std::to_string(i + 1); };
+  const auto at = [](std::size_t i) { return "at byte " + std::to_string(i + 1) + ": "; };
   std::size_t i = 0;
   while (i < in.size()) {
     const std::uint8_t b0 = byte_at(i);
@@ -136,8 +136,8 @@ std::optional<std::string> Utf8ToUtf16(std::string_view in, std::u16string& out)
     std::size_t length = 0;
     std::uint8_t low = 0x80;  // the allowed range of the second byte
     std::uint8_t high = 0xBF;
-    if (b0 < 0xC0) return "unexpected continuation byte " + HexByte(b0) + at(i);
-    if (b0 < 0xC2) return "overlong form" + at(i);
+    if (b0 < 0xC0) return at(i) + "unexpected continuation byte " + HexByte(b0);
+    if (b0 < 0xC2) return at(i) + "overlong form";
     if (b0 < 0xE0) {
       length = 2;
     } else if (b0 < 0xF0) {
@@ -149,22 +149,22 @@ std::optional<std::string> Utf8ToUtf16(std::string_view in, std::u16string& out)
       if (b0 == 0xF0) low = 0x90;
       if (b0 == 0xF4) high = 0x8F;
     } else if (b0 < 0xF8) {
-      return "code point above U+10FFFF" + at(i);
+      return at(i) + "code point above U+10FFFF";
     } else {
-      return "byte " + HexByte(b0) + " never appears in UTF-8" + at(i);
+      return at(i) + "byte " + HexByte(b0) + " never appears in UTF-8";
     }
     if (i + 1 >= in.size() || byte_at(i + 1) < 0x80 || byte_at(i + 1) > 0xBF) {
-      return "incomplete sequence" + at(i);
+      return at(i) + "incomplete sequence";
     }
     const std::uint8_t b1 = byte_at(i + 1);
-    if (b1 < low) return "overlong form" + at(i);
+    if (b1 < low) return at(i) + "overlong form";
     if (b1 > high) {
-      return (b0 == 0xED ? std::string("encoded surrogate") : "code point above U+10FFFF") + at(i);
+      return at(i) + (b0 == 0xED ? "encoded surrogate" : "code point above U+10FFFF");
     }
     char32_t c = b0 & (0xFF >> (length + 1));
     for (std::size_t k = 1; k < length; ++k) {
       if (i + k >= in.size() || (byte_at(i + k) & 0xC0) != 0x80) {
-        return "incomplete sequence" + at(i);
+        return at(i) + "incomplete sequence";
       }
       c = (c << 6) | (byte_at(i + k) & 0x3F);
     }
@@ -242,7 +242,7 @@ int ForEachInputLine(Output& output, Transform transform) {
     ++line_number;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (auto error = Utf8ToUtf16(line, text)) {
-      Report("line " + std::to_string(line_number) + ": invalid UTF-8: " + *error);
+      Report("line " + std::to_string(line_number) + ": invalid UTF-8 " + *error);
       bad_line = true;
       output.Line("");
       return;
@@ -296,7 +296,7 @@ int RunSearch(bool open, std::span<const std::string_view> operands) {
   std::u16string terms[3];
   for (std::size_t t = 1; t < operands.size(); ++t) {
     if (auto error = Utf8ToUtf16(operands[t], terms[t - 1])) {
-      Report("term " + std::to_string(t) + " is not valid UTF-8: " + *error);
+      Report("term " + std::to_string(t) + " is not valid UTF-8 " + *error);
       return kExitBadInput;
     }
   }
@@ -330,7 +330,7 @@ int RunEncode(std::span<const std::string_view> operands) {
   if (operands.size() == 1) return ForEachInputLine(output, encoder);
   std::u16string text;
   if (auto error = Utf8ToUtf16(operands[1], text)) {
-    Report("TEXT is not valid UTF-8: " + *error);
+    Report("TEXT is not valid UTF-8 " + *error);
     return kExitBadInput;
   }
   output.Line(encoder(text));
@@ -347,7 +347,7 @@ int RunDecode(bool hex, std::span<const std::string_view> operands) {
   }
   std::u16string text;
   if (auto error = Utf8ToUtf16(operands[0], text)) {
-    Report("TEXT is not valid UTF-8: " + *error);
+    Report("TEXT is not valid UTF-8 " + *error);
     return kExitBadInput;
   }
 #ifdef _WIN32
