@@ -1,0 +1,25 @@
+#include <span>
+
+#include "platform/cp932.h"
+#include "tests/fuzz/fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace kiven3::fuzz;
+  // The input as a text ...
+  const std::u16string text = AsText(data, size);
+  const std::string encoded = Module1::UrlEncodeSjis(text);
+  const std::string cp932 = kiven3::platform::ToCodePage932(text);
+  FUZZ_CHECK(IsPercentEncodedQuery(encoded));
+  FUZZ_CHECK(encoded.size() <= 3 * cp932.size());
+  FUZZ_CHECK(cp932.size() >= text.size() && cp932.size() <= 2 * text.size());
+  FUZZ_CHECK(Decode(encoded) == AsBytes(cp932));
+  FUZZ_CHECK(encoded == Module1::UrlEncodeSjisBytes(AsBytes(cp932)));
+
+  // ... and as bytes the conversion may never produce.
+  const std::span<const std::uint8_t> bytes(data, size);
+  const std::string fromBytes = Module1::UrlEncodeSjisBytes(bytes);
+  FUZZ_CHECK(IsPercentEncodedQuery(fromBytes));
+  FUZZ_CHECK(fromBytes.size() <= 3 * size);
+  FUZZ_CHECK(Decode(fromBytes) == std::vector<std::uint8_t>(data, data + size));
+  return 0;
+}
