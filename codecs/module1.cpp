@@ -146,7 +146,7 @@ constexpr bool IsJisRowLead(unsigned b) {
 // - FA to FC, the IBM extensions: the same character's code with a lead byte
 //   up to 0xEF, in the NEC-selected rows ED and EE or in rows 81 and 87 (the
 //   lowest such code, so ¬ and ∵ take their JIS X 0208 places); this is where
-//   Windows' own EUC-JP puts them, and what the search engine reads as the
+//   Windows' EUC-JP code page 51932 puts them, and what the search engine reads as the
 //   same character (髙 FBFC becomes EEE0, EUC-JP FCE2). The geta mark where
 //   the code is undefined or has no such twin.
 // Built once from the code page's own reverse conversion.
@@ -183,8 +183,41 @@ std::unique_ptr<std::array<std::uint16_t, 13 * 256>> BuildWideLeadPairs() {
   return pairs;
 }
 
+// The same arithmetic split into look-ups, so the hot loop does not branch
+// on the byte values: the lead byte gives the first byte of an odd row, the
+// trail byte the second byte and whether the row is the next (even) one.
+constexpr auto kEucJpRowOfLead = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (unsigned s1 = 0x81; s1 < 0xF0; ++s1)
+    table[s1] = static_cast<std::uint8_t>(ArithmeticEucJpPair(s1, 0x40) >> 8);
+  return table;
+}();
+
+constexpr auto kEucJpCellOfTrail = [] {
+  std::array<std::uint16_t, 256> table{};  // row step high, second byte low
+  for (unsigned s2 = 0x40; s2 <= 0xFC; ++s2) {
+    const std::uint32_t pair = ArithmeticEucJpPair(0x81, s2);
+    table[s2] = static_cast<std::uint16_t>(((pair >> 8) - 0xA1) << 8 | (pair & 0xFF));
+  }
+  return table;
+}();
+
+constexpr bool LookUpsMatchTheArithmetic() {
+  for (unsigned s1 = 0x81; s1 < 0xF0; ++s1) {
+    if (!IsJisRowLead(s1)) continue;
+    for (unsigned s2 = 0x40; s2 <= 0xFC; ++s2)
+      if (IsEucJpTrail(s2) &&
+          static_cast<std::uint32_t>((kEucJpRowOfLead[s1] << 8) + kEucJpCellOfTrail[s2]) !=
+              ArithmeticEucJpPair(s1, s2))
+        return false;
+  }
+  return true;
+}
+static_assert(LookUpsMatchTheArithmetic());
+
 inline std::uint16_t EucJpPair(unsigned s1, unsigned s2) {
-  if (s1 < 0xF0) return static_cast<std::uint16_t>(ArithmeticEucJpPair(s1, s2));
+  if (s1 < 0xF0)
+    return static_cast<std::uint16_t>((kEucJpRowOfLead[s1] << 8) + kEucJpCellOfTrail[s2]);
   static const auto pairs = BuildWideLeadPairs();
   return (*pairs)[(s1 - 0xF0) * 256 + s2];
 }
