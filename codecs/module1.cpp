@@ -66,12 +66,20 @@ constexpr bool IsEucJpTrail(unsigned b) {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
-// "%XX" for every byte, upper case, leading zero below 16.
+// "%XX" for every byte, upper case, leading zero below 16, and one spare
+// character so an escape is written as one four-byte store.
+struct EscapeText {
+  char text[4];
+};
+
 constexpr auto kEscapes = [] {
-  std::array<std::array<char, 3>, 256> table{};
-  for (unsigned b = 0; b < 256; ++b) table[b] = {'%', kHexDigits[b >> 4], kHexDigits[b & 0xF]};
+  std::array<EscapeText, 256> table{};
+  for (unsigned b = 0; b < 256; ++b) table[b] = {{'%', kHexDigits[b >> 4], kHexDigits[b & 0xF], 0}};
   return table;
 }();
+
+// Room after the last piece for the spare character of an escape.
+constexpr std::size_t kSpare = 1;
 
 // Value of an escape digit, or -1; only ASCII hexadecimal digits count.
 constexpr auto kHexValue = [] {
@@ -88,7 +96,7 @@ constexpr auto kHexValue = [] {
 inline int HexValue(char16_t c) { return c < 128 ? kHexValue[c] : -1; }
 
 inline char* PutEscape(char* out, unsigned byte) {
-  std::memcpy(out, kEscapes[byte].data(), 3);
+  std::memcpy(out, kEscapes[byte].text, 4);
   return out + 3;
 }
 
@@ -109,9 +117,9 @@ inline char* PutPlain(char* out, unsigned byte) {
 // A worst-case buffer size; a text too long for it is refused rather than
 // given a wrapped-around size.
 std::size_t BufferSize(std::size_t count, std::size_t perItem) {
-  if (count > std::numeric_limits<std::size_t>::max() / perItem)
+  if (count > (std::numeric_limits<std::size_t>::max() - kSpare) / perItem)
     throw std::length_error("text too long to encode");
-  return count * perItem;
+  return count * perItem + kSpare;
 }
 
 // Shift_JIS pair to EUC-JP pair: row and cell of JIS X 0208, each plus 0x80.
@@ -370,8 +378,8 @@ std::string UrlEncodeUnicode(std::u16string_view text) {
     } else {
       out[0] = '%';
       out[1] = 'u';
-      std::memcpy(out + 2, kEscapes[u >> 8].data() + 1, 2);
-      std::memcpy(out + 4, kEscapes[u & 0xFF].data() + 1, 2);
+      std::memcpy(out + 2, kEscapes[u >> 8].text + 1, 2);
+      std::memcpy(out + 4, kEscapes[u & 0xFF].text + 1, 2);
       out += 6;
     }
   }
