@@ -4,7 +4,7 @@ target ratios of one run (medians when the run has repetitions)."""
 import json
 import sys
 
-INPUTS = {"0": "Japanese", "1": "ASCII", "2": "short query"}
+INPUTS = {"0": "Japanese", "1": "ASCII", "2": "Short query"}
 NAMES = ["CurlEscape", "UrlEncodeUtf8", "UrlEncodeEucJp", "UrlEncodeSjis",
          "UrlEncodeUnicode", "UrlDecodeBytes"]
 
