@@ -55,6 +55,7 @@ double Ms(int64_t ns) { return static_cast<double>(ns) / 1e6; }
 struct Options {
   std::string kiven3;
   std::string bare;
+  std::vector<std::string> bare_arguments;
   std::string probe_dir;  // holds the stand-in xdg-open
   std::string out_dir;
   int runs = 30;
@@ -69,7 +70,7 @@ struct Options {
 void Usage() {
   std::cerr << "usage: startup_bench --kiven3 PATH --bare PATH --probe-dir DIR --out DIR\n"
                "                     [--runs N] [--warmup N] [--clicks N] [--settle-ms MS]\n"
-               "                     [--timeout-ms MS] [--click X,Y]\n";
+               "                     [--timeout-ms MS] [--click X,Y] [--bare-arg ARG]...\n";
 }
 
 Options ParseOptions(int argc, char* argv[]) {
@@ -93,6 +94,8 @@ Options ParseOptions(int argc, char* argv[]) {
       options.kiven3 = value;
     } else if (name == "--bare") {
       options.bare = value;
+    } else if (name == "--bare-arg") {
+      options.bare_arguments.emplace_back(value);
     } else if (name == "--probe-dir") {
       options.probe_dir = value;
     } else if (name == "--out") {
@@ -271,6 +274,7 @@ Memory ReadMemory(pid_t pid) {
 struct Program {
   std::string label;
   std::string path;
+  std::vector<std::string> arguments;
   bool clicks;
 };
 
@@ -280,6 +284,7 @@ struct RunResult {
   double map_ms = NAN;
   double paint_ms = NAN;
   double ready_ms = NAN;
+  double cpu_ms = NAN;  // processor time of all its threads until ready
   Memory memory;
   long hwm_after_clicks_kb = -1;
   std::vector<double> clicks_ms;
@@ -315,6 +320,7 @@ class Run {
       result_.map_ms = Ms(map_ns_ - start);
       result_.paint_ms = Ms(paint_ns_ - start);
       result_.ready_ms = Ms(ready_ns_ - start);
+      result_.cpu_ms = cpu_at_ready_ms_;
       result_.placement = display_.Placement(window_);
       PumpFor(options_.settle_ms);
       result_.memory = ReadMemory(pid_);
@@ -345,7 +351,10 @@ class Run {
     for (auto& variable : variables) envp.push_back(variable.data());
     envp.push_back(nullptr);
     std::string file = program_.path;
-    char* argv[] = {file.data(), nullptr};
+    std::vector<std::string> arguments = program_.arguments;
+    std::vector<char*> argv{file.data()};
+    for (auto& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
 
     // The programs' own messages go to a log beside the results.
     const std::string output = options_.out_dir + "/" + program_.label + ".log";
@@ -355,7 +364,8 @@ class Run {
     posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND,
                                      0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    const int status = posix_spawn(&pid_, file.c_str(), &actions, nullptr, argv, envp.data());
+    const int status =
+        posix_spawn(&pid_, file.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (status != 0) Fail("cannot start " + file + ": " + std::strerror(status));
   }
@@ -412,12 +422,22 @@ class Run {
       const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event);
       if (message->type == display_.wm_protocols() &&
           message->data.data32[0] == display_.net_wm_ping() && message->data.data32[2] == window_ &&
-          message->data.data32[1] == ping_stamp_ && paint_ns_ != 0 && ready_ns_ == 0)
+          message->data.data32[1] == ping_stamp_ && paint_ns_ != 0 && ready_ns_ == 0) {
         ready_ns_ = NowNs();
+        cpu_at_ready_ms_ = ProcessorMs();
+      }
     } else if (type == XCB_DESTROY_NOTIFY) {
       const auto* destroyed = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
       damages_.erase(destroyed->window);
     }
+  }
+
+  // Processor time is steadier than wall time on a busy machine.
+  double ProcessorMs() const {
+    clockid_t clock;
+    timespec used{};
+    if (clock_getcpuclockid(pid_, &clock) != 0 || clock_gettime(clock, &used) != 0) return NAN;
+    return static_cast<double>(used.tv_sec) * 1e3 + static_cast<double>(used.tv_nsec) / 1e6;
   }
 
   void Watch(xcb_window_t window) {
@@ -496,6 +516,7 @@ class Run {
   int64_t map_ns_ = 0;
   int64_t paint_ns_ = 0;
   int64_t ready_ns_ = 0;
+  double cpu_at_ready_ms_ = NAN;
 };
 
 // Linear interpolation between closest ranks.
@@ -534,14 +555,15 @@ std::vector<double> Collect(const std::vector<RunResult>& results, const std::st
 void WriteResults(const Options& options, const std::vector<RunResult>& results,
                   const std::string& load_before, const std::string& load_after) {
   std::ofstream raw(options.out_dir + "/runs.csv");
-  raw << "program,run,mapped_ms,painted_ms,ready_ms,vmhwm_kb,vmrss_kb,rssanon_kb,vmhwm_after_"
+  raw << "program,run,mapped_ms,painted_ms,ready_ms,cpu_ms,vmhwm_kb,vmrss_kb,rssanon_kb,vmhwm_"
+         "after_"
          "clicks_kb,"
          "window,error,click_error\n";
   for (const auto& r : results)
     raw << r.program << ',' << r.run << ',' << Fixed(r.map_ms, 3) << ',' << Fixed(r.paint_ms, 3)
-        << ',' << Fixed(r.ready_ms, 3) << ',' << r.memory.hwm_kb << ',' << r.memory.rss_kb << ','
-        << r.memory.anon_kb << ',' << r.hwm_after_clicks_kb << ',' << r.placement << ',' << r.error
-        << ',' << r.click_error << '\n';
+        << ',' << Fixed(r.ready_ms, 3) << ',' << Fixed(r.cpu_ms, 3) << ',' << r.memory.hwm_kb << ','
+        << r.memory.rss_kb << ',' << r.memory.anon_kb << ',' << r.hwm_after_clicks_kb << ','
+        << r.placement << ',' << r.error << ',' << r.click_error << '\n';
   std::ofstream clicks(options.out_dir + "/clicks.csv");
   clicks << "run,click,release_to_launcher_ms\n";
   for (const auto& r : results)
@@ -594,7 +616,9 @@ void WriteResults(const Options& options, const std::vector<RunResult>& results,
           << options.warmup << " warm-up round not counted); failed runs: " << failures
           << ". Load average before: " << load_before << ", after: " << load_after << ".\n\n";
   summary << "Median (10th – 90th percentile):\n\n";
-  summary << "| Measure | kiven3 | bare Qt window | kiven3 / bare |\n|---|---|---|---|\n";
+  std::string bare_name = "bare Qt window";
+  for (const auto& argument : options.bare_arguments) bare_name += " " + argument;
+  summary << "| Measure | kiven3 | " << bare_name << " | kiven3 / bare |\n|---|---|---|---|\n";
   row(
       summary, "Start-up: shown and taking input (ms)",
       [](const RunResult& r) { return r.ready_ms; }, 1);
@@ -602,6 +626,9 @@ void WriteResults(const Options& options, const std::vector<RunResult>& results,
       summary, "Start-up: window mapped (ms)", [](const RunResult& r) { return r.map_ms; }, 1);
   row(
       summary, "Start-up: first paint (ms)", [](const RunResult& r) { return r.paint_ms; }, 1);
+  row(
+      summary, "Start-up: processor time until ready (ms)",
+      [](const RunResult& r) { return r.cpu_ms; }, 1);
   row(
       summary, "Peak memory, VmHWM (MiB)",
       [](const RunResult& r) { return r.memory.hwm_kb / 1024.0; }, 1);
@@ -644,11 +671,11 @@ int main(int argc, char* argv[]) {
     if (access(path->c_str(), X_OK) != 0) Fail("not an executable: " + *path);
   Display display;
   const std::string launch_log = options.out_dir + "/launch.log";
-  const Program kiven3{"kiven3", options.kiven3, options.clicks > 0};
-  const Program bare{"bare", options.bare, false};
+  const Program kiven3{"kiven3", options.kiven3, {}, options.clicks > 0};
+  const Program bare{"bare", options.bare, options.bare_arguments, false};
 
   // Warm the file cache; no clicks, they would only add launches.
-  const Program kiven3_warmup{"kiven3", options.kiven3, false};
+  const Program kiven3_warmup{"kiven3", options.kiven3, {}, false};
   for (int i = 0; i < options.warmup; ++i) {
     for (const Program* program : {&kiven3_warmup, &bare}) {
       const auto result = Run(display, options, *program, launch_log).Measure(-1);

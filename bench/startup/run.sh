@@ -1,0 +1,33 @@
+#!/bin/bash
+# Measures start-up, peak memory and click-to-launch of kiven3 against a bare
+# Qt window under a private X server, and plots the start-up distributions.
+#
+#   bench/startup/run.sh BUILD_DIR [RUNS] [PLOT.png]
+#
+# BUILD_DIR is a tree configured with -DKIVEN3_BENCH=ON (Release for figures
+# worth keeping). Results go to BUILD_DIR/bench/startup/results; the plot
+# there too unless PLOT.png is given.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+[ $# -ge 1 ] || { sed -n '2,10p' "$0" >&2; exit 2; }
+build=$(cd "$1" && pwd)
+runs=${2:-30}
+bench="$build/bench/startup"
+out="$bench/results"
+plot=${3:-$out/startup.png}
+
+cmake --build "$build" --target startup_bench
+mkdir -p "$out"
+rm -f "$out"/*.csv "$out"/*.dat "$out"/*.log "$out/summary.md"
+status=0
+"$root/tests/support/with-xvfb.sh" "$bench/startup_bench" \
+  --kiven3 "$build/app/kiven3" --bare "$bench/bare_window" \
+  --probe-dir "$bench/probe" --out "$out" --runs "$runs" || status=$?
+if command -v gnuplot >/dev/null; then
+  gnuplot -e "results='$out'; output='$plot'" "$here/startup.gp"
+  echo "Plot: $plot"
+else
+  echo "gnuplot is not installed: no plot" >&2
+fi
+exit $status
