@@ -8,8 +8,9 @@
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
-#include <shellapi.h>
 #include <windows.h>
+// shellapi.h needs the types of windows.h first.
+#include <shellapi.h>
 
 #include <string>
 
@@ -28,6 +29,7 @@ void OpenAddress(std::u16string_view address) {
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include <fcntl.h>
@@ -95,9 +97,11 @@ std::string FindOnPath(const char* name) {
   while (start <= dirs.size()) {
     std::size_t end = dirs.find(':', start);
     if (end == std::string::npos) end = dirs.size();
-    std::string candidate = dirs.substr(start, end - start);
-    if (candidate.empty()) candidate = ".";
-    candidate.append("/").append(name);
+    const std::string_view dir =
+        end > start ? std::string_view(dirs).substr(start, end - start) : std::string_view(".");
+    std::string candidate;
+    candidate.reserve(dir.size() + 1 + std::strlen(name));
+    candidate.append(dir).append("/").append(name);
     if (IsExecutableFile(candidate)) return candidate;
     start = end + 1;
   }
