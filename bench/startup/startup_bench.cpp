@@ -570,15 +570,19 @@ void WriteResults(const Options& options, const std::vector<RunResult>& results,
     for (size_t i = 0; i < r.clicks_ms.size(); ++i)
       clicks << r.run << ',' << i + 1 << ',' << Fixed(r.clicks_ms[i], 3) << '\n';
 
-  // One file per program for the plot: sorted start-up times and their
+  // Files for the plot, per measure and program: sorted values and their
   // cumulative share of runs.
+  auto write_distribution = [&](const std::string& name, const std::string& program, auto field) {
+    auto values = Collect(results, program, field);
+    std::sort(values.begin(), values.end());
+    std::ofstream plot(options.out_dir + "/" + name + "-" + program + ".dat");
+    for (size_t i = 0; i < values.size(); ++i)
+      plot << Fixed(values[i], 3) << ' '
+           << Fixed(static_cast<double>(i + 1) / static_cast<double>(values.size()), 4) << '\n';
+  };
   for (const char* program : {"kiven3", "bare"}) {
-    auto ready = Collect(results, program, [](const RunResult& r) { return r.ready_ms; });
-    std::sort(ready.begin(), ready.end());
-    std::ofstream plot(options.out_dir + "/ready-" + program + ".dat");
-    for (size_t i = 0; i < ready.size(); ++i)
-      plot << Fixed(ready[i], 3) << ' '
-           << Fixed(static_cast<double>(i + 1) / static_cast<double>(ready.size()), 4) << '\n';
+    write_distribution("ready", program, [](const RunResult& r) { return r.ready_ms; });
+    write_distribution("cpu", program, [](const RunResult& r) { return r.cpu_ms; });
   }
 
   auto median_of = [&](const std::string& program, auto field) {
