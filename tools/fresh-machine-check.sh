@@ -19,7 +19,7 @@ command -v debootstrap >/dev/null || { echo "fresh-machine-check: apt-get instal
 mirror=${MIRROR:-}
 if [ -z "$mirror" ]; then
   mirror=$(grep -h -E '^(URIs:|deb )' /etc/apt/sources.list /etc/apt/sources.list.d/*.sources \
-    2>/dev/null | grep -v security | head -n 1 | awk '{print $2}')
+    2>/dev/null | grep -v security | head -n 1 | awk '{print $2}' || true)
 fi
 [ -n "$mirror" ] || { echo "fresh-machine-check: no mirror found; set MIRROR" >&2; exit 2; }
 
