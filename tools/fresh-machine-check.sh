@@ -70,7 +70,8 @@ in_root bash -c '
     kill -0 "$app" 2>/dev/null || break
     sleep 1
   done
-  pkill -f build-run/app/kiven3 || true
+  # dev.sh run execs the program: that process is the window itself.
+  kill "$app" 2>/dev/null || true
   kill "$xvfb" 2>/dev/null || true
   if [ -z "${found:-}" ]; then tail -n 30 /tmp/run.log; exit 1; fi
 '

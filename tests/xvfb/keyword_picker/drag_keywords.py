@@ -11,19 +11,19 @@ found and read over AT-SPI; the search that follows is read from the
 launcher's log.
 """
 
-import os
 import subprocess
 import sys
-import tempfile
 import time
 
 import pyatspi
 
+sys.path.insert(0, sys.argv[2])
+from kiven3_atspi import (ADDRESS_LINE, TERM_BOXES, centre, check, collect,  # noqa: E402
+                          find_application, finish, launches, poll, running_kiven3)
+
 MAIN_CAPTION = "サーチエンジン起動 KIVEN 3"
 PICKER_CAPTION = "検索語句一覧"
 PICKER_BUTTON = "検索語句をー覧から選んでドラッグ"
-TERM_BOXES = ["検索語句１入力必要", "検索語句２なしでも可", "検索語句３なしでも可"]  # Text2..Text4
-ADDRESS_LINE = "ＵＲＬを入力後実行ボタンを押してください。"  # Text1
 GOOGLE = "Google"
 
 # Where the picker is moved to, clear of the main window.
@@ -38,26 +38,6 @@ LABELS = {  # slot: (left, top, width, height)
     10: (2760, 1560, 1575, 255),
 }
 LABEL11 = (240, 2520, 5535, 255)
-
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-        print("FAIL:", message, flush=True)
-    return condition
-
-
-def poll(predicate, seconds=20.0):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(0.05)
-    return None
-
 
 def twips(value):
     return (value * 2 + 15) // 30
@@ -94,29 +74,6 @@ def encode_query(text):
         else:
             out.append("%%%02X" % byte)
     return "".join(out)
-
-
-def find_application():
-    desktop = pyatspi.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
-        child = desktop.getChildAtIndex(i)
-        if child is not None and child.name == "kiven3":
-            return child
-    return None
-
-
-def collect(node, role, found):
-    if node.getRole() == role:
-        found.setdefault(node.name, []).append(node)
-    for child in node:
-        if child is not None:
-            collect(child, role, found)
-    return found
-
-
-def centre(accessible):
-    box = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    return box.x + box.width // 2, box.y + box.height // 2
 
 
 def click(point):
@@ -206,7 +163,7 @@ def run(program, log):
     check(main.wait_for(text2, "ショッピング"), f"Text2 holds {main.text(text2)!r}")
     click(centre(main.buttons[GOOGLE][0]))
     expected = "q=" + encode_query("ショッピング オリジナルグッズ ") + "&"
-    lines = poll(lambda: open(log, encoding="utf-8").read().splitlines(), 10.0)
+    lines = poll(lambda: launches(log), 10.0)
     check(lines is not None and expected in lines[-1],
           f"the search launched {lines[-1] if lines else None!r}, expected it to carry {expected!r}")
 
@@ -222,25 +179,7 @@ def run(program, log):
         check(main.text(text2) == "ショッピング", "Text2 changed on a drop onto Text3")
 
 
-def main():
-    program, launcher_dir = sys.argv[1], sys.argv[2]
-    log = tempfile.NamedTemporaryFile(prefix="kiven3-launch-", delete=False).name
-    env = dict(os.environ)
-    env["PATH"] = launcher_dir + os.pathsep + env.get("PATH", "")
-    env["KIVEN3_LAUNCH_LOG"] = log
-    app = subprocess.Popen([program], env=env)
-    try:
-        run(program, log)
-    finally:
-        app.terminate()
-        try:
-            app.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            app.kill()
-        os.unlink(log)
-
-
 if __name__ == "__main__":
-    main()
-    print(f"{'FAILED' if failures else 'passed'}: {len(failures)} failure(s)")
-    sys.exit(1 if failures else 0)
+    with running_kiven3(sys.argv[1], sys.argv[2]) as launch_log:
+        run(sys.argv[1], launch_log)
+    sys.exit(finish())

@@ -1,0 +1,93 @@
+"""Shared pieces of the tests that drive the real kiven3 over AT-SPI.
+
+Run inside with-xvfb.sh and with-atspi.sh, with Debian's /usr/bin/python3
+(which has pyatspi).
+"""
+
+import contextlib
+import os
+import subprocess
+import tempfile
+import time
+
+import pyatspi
+
+TERM_BOXES = ["検索語句１入力必要", "検索語句２なしでも可", "検索語句３なしでも可"]  # Text2..Text4
+ADDRESS_LINE = "ＵＲＬを入力後実行ボタンを押してください。"  # Text1
+
+failures = []
+
+
+def check(condition, message):
+    """Records a failure without stopping, so one run reports them all."""
+    if not condition:
+        failures.append(message)
+        print("FAIL:", message, flush=True)
+    return condition
+
+
+def poll(predicate, seconds=20.0):
+    """The first true value of predicate within the time, or None."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(0.05)
+    return None
+
+
+def find_application():
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        child = desktop.getChildAtIndex(i)
+        if child is not None and child.name == "kiven3":
+            return child
+    return None
+
+
+def collect(node, role, found=None):
+    """Every accessible of the role below node, by name."""
+    found = {} if found is None else found
+    if node.getRole() == role:
+        found.setdefault(node.name, []).append(node)
+    for child in node:
+        if child is not None:
+            collect(child, role, found)
+    return found
+
+
+def centre(accessible):
+    box = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return box.x + box.width // 2, box.y + box.height // 2
+
+
+def launches(log):
+    """The addresses the fake launcher has received so far."""
+    with open(log, encoding="utf-8") as lines:
+        return lines.read().splitlines()
+
+
+@contextlib.contextmanager
+def running_kiven3(program, launcher_dir):
+    """Starts kiven3 with the fake launcher first on PATH; yields its log."""
+    log = tempfile.NamedTemporaryFile(prefix="kiven3-launch-", delete=False).name
+    env = dict(os.environ)
+    env["PATH"] = launcher_dir + os.pathsep + env.get("PATH", "")
+    env["KIVEN3_LAUNCH_LOG"] = log
+    app = subprocess.Popen([program], env=env)
+    try:
+        yield log
+    finally:
+        app.terminate()
+        try:
+            app.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            app.kill()
+        os.unlink(log)
+
+
+def finish():
+    """Prints the outcome and gives the exit status."""
+    print(f"{'FAILED' if failures else 'passed'}: {len(failures)} failure(s)")
+    return 1 if failures else 0
