@@ -3,13 +3,14 @@
 #include <QBitmap>
 #include <QImage>
 
-#include "ui/common/pictures/window_icon.h"
-
-// The XPM sources, compiled in as constant arrays.
+// The XPM sources, compiled in as constant arrays. The window icon's is
+// written from its drawing (pictures/window_icon.cpp), so starting the
+// program costs no drawing.
 #include "ui/common/pictures/drag_icon_16.xpm"
 #include "ui/common/pictures/drag_icon_32.xpm"
 #include "ui/common/pictures/large_hand.xpm"
 #include "ui/common/pictures/small_hand.xpm"
+#include "ui/common/pictures/window_icon_32.xpm"
 
 namespace kiven3::ui {
 namespace {
@@ -47,7 +48,7 @@ QCursor LargeHandCursor() {
 }
 
 QIcon WindowIcon() {
-  static const QIcon icon(QPixmap::fromImage(DrawWindowIcon256(32)));
+  static const QIcon icon{QPixmap(window_icon_32_xpm)};
   return icon;
 }
 

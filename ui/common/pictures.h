@@ -1,6 +1,7 @@
 // The program's pictures. Their editable sources live in pictures/: the
 // cursors and the drag icon as XPM text, the window icon as a drawing that
-// also makes the desktop theme's icons. Each is built on first use, once a
+// also makes the desktop theme's icons (its 32x32 form is compiled in as XPM
+// written from the drawing). Each is built on first use, once a
 // QGuiApplication exists, and kept for the rest of the run.
 #pragma once
 

@@ -83,6 +83,16 @@ class PicturesTest : public QObject {
     }
   }
 
+  // The program shows the compiled-in XPM; the drawing is its source.
+  void windowIconIsTheDrawing() {
+    const QImage shown =
+        WindowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage drawn = DrawWindowIcon256(32).convertToFormat(QImage::Format_ARGB32);
+    QVERIFY2(shown == drawn,
+             "ui/common/pictures/window_icon_32.xpm is out of date: rewrite it with "
+             "write_window_icon_xpm");
+  }
+
   void windowIconDrawsAtEveryThemeSize_data() {
     QTest::addColumn<int>("size");
     for (int size : {16, 32, 48, 256}) QTest::newRow(qPrintable(QString::number(size))) << size;

@@ -228,4 +228,38 @@ QImage DrawWindowIcon256(int size) {
   return indexed;
 }
 
+QByteArray IndexedImageToXpm(const QImage& indexed, const char* name) {
+  // Two characters a pixel give far more codes than 256 colours need; '"',
+  // '\\' and '?' are left out so no code needs escaping or reads as a trigraph.
+  static constexpr char kDigits[] =
+      " .+@#$%&*=-;>,')!~{]^/(_:<[}|1234567890abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  constexpr int kBase = static_cast<int>(sizeof kDigits) - 1;
+  const auto code = [](int index) {
+    return QByteArray() + kDigits[index % kBase] + kDigits[index / kBase];
+  };
+  const QList<QRgb> table = indexed.colorTable();
+  QByteArray xpm = "/* XPM */\nstatic const char* const ";
+  xpm += name;
+  xpm += "[] = {\n";
+  xpm += QByteArray("\"") + QByteArray::number(indexed.width()) + ' ' +
+         QByteArray::number(indexed.height()) + ' ' + QByteArray::number(table.size()) + " 2\",\n";
+  for (int i = 0; i < table.size(); ++i) {
+    xpm += '"' + code(i) + " c ";
+    if (qAlpha(table[i]) == 0) {
+      xpm += "None";
+    } else {
+      xpm += '#' + QByteArray::number(table[i] & 0xFFFFFFu, 16).rightJustified(6, '0').toUpper();
+    }
+    xpm += "\",\n";
+  }
+  for (int y = 0; y < indexed.height(); ++y) {
+    const uchar* line = indexed.constScanLine(y);
+    xpm += '"';
+    for (int x = 0; x < indexed.width(); ++x) xpm += code(line[x]);
+    xpm += y + 1 < indexed.height() ? "\",\n" : "\"\n";
+  }
+  xpm += "};\n";
+  return xpm;
+}
+
 }  // namespace kiven3::ui
