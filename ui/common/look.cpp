@@ -1,5 +1,6 @@
 #include "ui/common/look.h"
 
+#include <QFontInfo>
 #include <QPalette>
 #include <QStringList>
 #include <QWidget>
@@ -8,10 +9,31 @@
 namespace kiven3::ui {
 namespace {
 
-// Windows Japanese faces first, then the gothic faces Linux desktops ship.
+// The family Qt settles on for the list, alone, when it is one of the list.
+//
+// For a list of families Qt works out, for every script in the text, a
+// fallback list for the first family (absent on Linux) and another for the
+// family it settles on, each a fontconfig sort of every installed font: a
+// dozen sorts before the main window first shows. Every family listed is
+// Japanese, so the family settled on is the same for every script; naming
+// it alone draws the same text without the sorts, and leaves the fallback
+// for a glyph the face lacks to be worked out when one is first drawn.
+QStringList SettledFamilies(const QStringList& families) {
+  QFont probe;
+  probe.setFamilies(families);
+  const QString settled = QFontInfo(probe).family();
+  for (const QString& family : families) {
+    if (family.compare(settled, Qt::CaseInsensitive) == 0) return {family};
+  }
+  // None of them is installed: let Qt keep falling back through the list.
+  return families;
+}
+
+}  // namespace
+
 const QStringList& GothicFamilies() {
   static const QStringList families{
-      QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
+      QStringLiteral("ＭＳ Ｐゴシック"),  QStringLiteral("MS PGothic"),
       QStringLiteral("IPAPGothic"),       QStringLiteral("IPAexGothic"),
       QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL PGothic"),
       QStringLiteral("IPAGothic"),        QStringLiteral("TakaoPGothic"),
@@ -19,20 +41,24 @@ const QStringList& GothicFamilies() {
   return families;
 }
 
-}  // namespace
+const QStringList& UiGothicFamilies() {
+  static const QStringList families =
+      QStringList{QStringLiteral("MS UI Gothic"), QStringLiteral("Meiryo UI")} + GothicFamilies();
+  return families;
+}
 
 QFont DefaultFont() {
+  static const QStringList families = SettledFamilies(UiGothicFamilies());
   QFont font;
-  QStringList families{QStringLiteral("MS UI Gothic"), QStringLiteral("Meiryo UI")};
-  families += GothicFamilies();
   font.setFamilies(families);
   font.setPixelSize(12);
   return font;
 }
 
 QFont GothicFont(double points) {
+  static const QStringList families = SettledFamilies(GothicFamilies());
   QFont font;
-  font.setFamilies(GothicFamilies());
+  font.setFamilies(families);
   // 96 dpi: 9.75 pt is 13 px and 11.25 pt is 15 px.
   font.setPixelSize(static_cast<int>(std::lround(points * 96.0 / 72.0)));
   font.setWeight(QFont::Normal);

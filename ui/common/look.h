@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QStringList>
 
 class QWidget;
 
@@ -12,6 +13,15 @@ inline const QColor kSearchAreaGreen{0xC0, 0xFF, 0xC0};
 inline const QColor kAddressAreaOrange{0xFF, 0xE0, 0xC0};
 inline const QColor kFrameCaptionBlue{0x00, 0x00, 0xFF};
 inline const QColor kExitButtonYellow{0xFF, 0xFF, 0x00};
+
+// The Japanese gothic families the fonts ask for, in order of preference:
+// the Windows faces first, then those Linux desktops ship. The UI list puts
+// the Windows UI faces ahead of the gothic list.
+const QStringList& GothicFamilies();
+const QStringList& UiGothicFamilies();
+
+// The fonts below name only the family Qt settles on from their list, when
+// it is one of the list (see look.cpp), so the first text costs less.
 
 // The windows' default font: a Japanese UI gothic of 12 pixels.
 QFont DefaultFont();
