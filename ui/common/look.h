@@ -23,6 +23,12 @@ const QStringList& UiGothicFamilies();
 // The fonts below name only the family Qt settles on from their list, when
 // it is one of the list (see look.cpp), so the first text costs less.
 
+// The frame of every window of the program: title bar, control menu,
+// minimise and close buttons, a sizable border, and no maximise button.
+inline constexpr Qt::WindowFlags kWindowWithoutMaximise =
+    Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+
 // The windows' default font: a Japanese UI gothic of 12 pixels.
 QFont DefaultFont();
 

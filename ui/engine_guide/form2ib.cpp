@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "ui/common/look.h"
 #include "ui/common/twips.h"
 
 namespace kiven3::ui {
@@ -51,9 +52,7 @@ constexpr std::array<std::u16string_view, 15> kEngineGuideLines{
 
 Form2ib::Form2ib(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Form2ib"));
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                 Qt::WindowCloseButtonHint);
+  setWindowFlags(kWindowWithoutMaximise);
   setWindowTitle(QStringLiteral("エンジンの特徴"));
   resize(Twips(kClientWidth), Twips(kClientHeight));
 

@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include "ui/common/keyword_drag.h"
+#include "ui/common/look.h"
 #include "ui/common/pictures.h"
 #include "ui/common/twips.h"
 
@@ -98,9 +99,7 @@ void KeywordLabel::mousePressEvent(QMouseEvent* event) {
 
 Form3::Form3(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Form3"));
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                 Qt::WindowCloseButtonHint);
+  setWindowFlags(kWindowWithoutMaximise);
   setWindowTitle(QStringLiteral("検索語句一覧"));
   resize(Twips(kClientWidth), Twips(kClientHeight));
 

@@ -178,10 +178,7 @@ void TermBox::dropEvent(QDropEvent* event) {
 }
 
 Form1::Form1(platform::EditServices& edit, QWidget* parent)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                              Qt::WindowCloseButtonHint),
-      edit_(edit) {
+    : QMainWindow(parent, kWindowWithoutMaximise), edit_(edit) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(Text(layout::kCaption));
   setWindowIcon(WindowIcon());
