@@ -85,14 +85,18 @@ void KeywordLabel::mousePressEvent(QMouseEvent* event) {
   const QPixmap icon = DragIcon().pixmap(32, 32);
   if (!icon.isNull()) {
     // The pointer itself becomes the icon, over targets and elsewhere alike.
-    // The same picture under it, centred as the cursor is, takes the place
-    // of the platform's own drag image, which would trail the pointer.
     drag->setDragCursor(icon, Qt::CopyAction);
     drag->setDragCursor(icon, Qt::MoveAction);
     drag->setDragCursor(icon, Qt::IgnoreAction);
-    drag->setPixmap(icon);
-    const QSizeF size = icon.deviceIndependentSize();
-    drag->setHotSpot(QPoint(qRound(size.width() / 2), qRound(size.height() / 2)));
+    // Qt also shows a drag image in a window of its own that trails the
+    // pointer; X servers without compositing draw that window unshaped (a
+    // white square, or a stray dot for Qt's default image). The pointer is
+    // all the picture wanted, so that window gets a clear pixel placed far
+    // off any screen (X coordinates are 16-bit, hence not farther).
+    QPixmap nothing(1, 1);
+    nothing.fill(Qt::transparent);
+    drag->setPixmap(nothing);
+    drag->setHotSpot(kDragImageOffScreen);
   }
   drag->exec(Qt::CopyAction);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QLabel>
+#include <QPoint>
 #include <QWidget>
 #include <array>
 
@@ -12,6 +13,10 @@ class QMouseEvent;
 class QTabBar;
 
 namespace kiven3::ui {
+
+// Where a keyword drag's own image window goes, relative to the pointer: off
+// every screen, since the pointer alone shows the drag icon.
+inline constexpr QPoint kDragImageOffScreen{-20000, -20000};
 
 // A keyword slot of the picker. In automatic drag mode a press of the left
 // button starts a drag of the label itself at once; the drop target reads the

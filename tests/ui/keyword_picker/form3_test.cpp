@@ -288,9 +288,12 @@ void Form3Test::pressStartsADragOfTheLabel() {
   // Without a drawn drag icon the platform's own drag cursor stays.
   QCOMPARE(drag->dragCursor(Qt::CopyAction).isNull(), DragIcon().isNull());
   QCOMPARE(drag->dragCursor(Qt::IgnoreAction).isNull(), DragIcon().isNull());
-  QCOMPARE(drag->pixmap().isNull(), DragIcon().isNull());
-  if (!drag->pixmap().isNull()) {
-    QCOMPARE(drag->hotSpot(), QPoint(drag->pixmap().width() / 2, drag->pixmap().height() / 2));
+  // Qt's own drag image window is kept clear and off the screen, so no
+  // unshaped square trails the pointer where there is no compositing.
+  if (!DragIcon().isNull()) {
+    QCOMPARE(drag->pixmap().size(), QSize(1, 1));
+    QCOMPARE(qAlpha(drag->pixmap().toImage().pixel(0, 0)), 0);
+    QCOMPARE(drag->hotSpot(), kDragImageOffScreen);
   }
   QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(2, 2));
 
