@@ -306,7 +306,15 @@ class OpenCommand : public testing::Test {
                     "KIVEN3_LAUNCH_LOG=" + (dir_ / "log").string()};
   }
   void TearDown() override {
-    std::ofstream{dir_ / "gate"};  // never leave a fake waiting
+    // Never leave a fake waiting: open the gate and let a held fake get past
+    // it before its folder goes.
+    std::ofstream{dir_ / "gate"};
+    if (held_) {
+      const auto give_up = std::chrono::steady_clock::now() + kDeadline;
+      while (!fs::exists(dir_ / "gate.passed") && std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::sleep_for(10ms);
+      }
+    }
     std::error_code ignored;
     fs::remove_all(dir_, ignored);
   }
@@ -326,6 +334,7 @@ class OpenCommand : public testing::Test {
   }
   fs::path dir_;
   std::vector<std::string> environment_;
+  bool held_ = false;  // a fake launcher was started held at the gate
 };
 
 TEST_F(OpenCommand, PrintsAndOpensTheAddress) {
@@ -338,6 +347,7 @@ TEST_F(OpenCommand, PrintsAndOpensTheAddress) {
 TEST_F(OpenCommand, EndsWhileTheLauncherStillRuns) {
   // The held launcher must not keep our output pipe open either.
   environment_.push_back("KIVEN3_LAUNCH_GATE=" + (dir_ / "gate").string());
+  held_ = true;
   const Result r = RunTool({"open", "google", "x"}, "", environment_);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, kGoogle + "x++" + kGoogleTail + "\n");
