@@ -6,6 +6,7 @@
 
 #include "codecs/module1.h"
 #include "platform/cp932.h"
+#include "tests/codecs/codec_oracles.h"
 #include "tests/codecs/test_text.h"
 
 namespace Module1 {
@@ -14,7 +15,11 @@ namespace {
 using kiven3::platform::CodePage932Table;
 using kiven3::platform::CodePage932Unit;
 using kiven3::platform::ToCodePage932;
+using kiven3::test::AsBytes;
+using kiven3::test::CountEucJpCharacters;
 using kiven3::test::Describe;
+using kiven3::test::IsPercentEncodedQuery;
+using kiven3::test::Utf8PerUnit;
 
 // Texts that reach every branch: ASCII, kana, kanji, half-width katakana,
 // user-defined and IBM extension characters, surrogates (paired and lone),
@@ -71,60 +76,6 @@ std::vector<std::uint8_t> Decode(const std::string& encoded) {
   return bytes;
 }
 
-std::vector<std::uint8_t> Utf8PerUnit(std::u16string_view text) {
-  std::vector<std::uint8_t> bytes;
-  for (const char16_t u : text) {
-    if (u < 0x80) {
-      bytes.push_back(static_cast<std::uint8_t>(u));
-    } else if (u < 0x800) {
-      bytes.push_back(static_cast<std::uint8_t>(0xC0 | u >> 6));
-      bytes.push_back(static_cast<std::uint8_t>(0x80 | (u & 0x3F)));
-    } else {
-      bytes.push_back(static_cast<std::uint8_t>(0xE0 | u >> 12));
-      bytes.push_back(static_cast<std::uint8_t>(0x80 | (u >> 6 & 0x3F)));
-      bytes.push_back(static_cast<std::uint8_t>(0x80 | (u & 0x3F)));
-    }
-  }
-  return bytes;
-}
-
-std::vector<std::uint8_t> AsBytes(const std::string& s) { return {s.begin(), s.end()}; }
-
-bool IsPercentEncodedQuery(const std::string& s) {
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x80 || c < 0x21) return false;
-    if (c == '%') {
-      if (i + 2 >= s.size()) return false;
-      for (int k = 1; k <= 2; ++k)
-        if (!std::isxdigit(static_cast<unsigned char>(s[i + k])) || std::islower(s[i + k]))
-          return false;
-      i += 2;
-    }
-  }
-  return true;
-}
-
-// Number of EUC-JP characters, or -1 when the bytes are not EUC-JP made
-// of ASCII, "8E" half-width katakana and two-byte characters.
-int CountEucJpCharacters(const std::vector<std::uint8_t>& bytes) {
-  int count = 0;
-  for (std::size_t i = 0; i < bytes.size(); ++count) {
-    const unsigned b = bytes[i];
-    if (b < 0x80) {
-      i += 1;
-    } else if (b == 0x8E && i + 1 < bytes.size() && bytes[i + 1] >= 0xA1 && bytes[i + 1] <= 0xDF) {
-      i += 2;
-    } else if (b >= 0xA1 && b <= 0xFE && i + 1 < bytes.size() && bytes[i + 1] >= 0xA1 &&
-               bytes[i + 1] <= 0xFE) {
-      i += 2;
-    } else {
-      return -1;
-    }
-  }
-  return count;
-}
-
 class RandomTexts : public ::testing::Test {
  protected:
   std::mt19937 random{20240617};
@@ -160,7 +111,7 @@ TEST_F(RandomTexts, EucJpGivesOneEucJpCharacterPerUnit) {
     ASSERT_TRUE(IsPercentEncodedQuery(encoded)) << Describe(text);
     ASSERT_LE(encoded.size(), 6 * text.size());
     ASSERT_EQ(encoded, UrlEncodeEucJpBytes(AsBytes(ToCodePage932(text)))) << Describe(text);
-    ASSERT_EQ(CountEucJpCharacters(Decode(encoded)), static_cast<int>(text.size()))
+    ASSERT_EQ(CountEucJpCharacters(Decode(encoded)), static_cast<std::ptrdiff_t>(text.size()))
         << Describe(text);
   }
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "codecs/module1.h"
+#include "tests/codecs/codec_oracles.h"
 
 #define FUZZ_CHECK(condition)                                                            \
   do {                                                                                   \
@@ -21,6 +22,11 @@
 
 namespace kiven3::fuzz {
 
+using test::AsBytes;
+using test::CountEucJpCharacters;
+using test::IsPercentEncodedQuery;
+using test::Utf8PerUnit;
+
 // The input read as UTF-16 code units, low byte first; an odd last byte is
 // left out.
 inline std::u16string AsText(const std::uint8_t* data, std::size_t size) {
@@ -30,22 +36,6 @@ inline std::u16string AsText(const std::uint8_t* data, std::size_t size) {
   return text;
 }
 
-// ASCII made of unreserved characters, "+" and upper-case "%XX" escapes only.
-inline bool IsPercentEncodedQuery(std::string_view s) {
-  auto isUpperHex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); };
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c == '%') {
-      if (i + 2 >= s.size() || !isUpperHex(s[i + 1]) || !isUpperHex(s[i + 2])) return false;
-      i += 2;
-    } else if (!(c == '+' || c == '*' || c == '-' || c == '.' || c == '_' ||
-                 (c >= '0' && c <= '9') || (c >= '@' && c <= 'Z') || (c >= 'a' && c <= 'z'))) {
-      return false;
-    }
-  }
-  return true;
-}
-
 inline std::vector<std::uint8_t> Decode(std::string_view encoded) {
   const std::u16string text(encoded.begin(), encoded.end());
   std::vector<std::uint8_t> bytes;
@@ -53,7 +43,5 @@ inline std::vector<std::uint8_t> Decode(std::string_view encoded) {
   FUZZ_CHECK(count >= 0 && static_cast<std::size_t>(count) == bytes.size());
   return bytes;
 }
-
-inline std::vector<std::uint8_t> AsBytes(std::string_view s) { return {s.begin(), s.end()}; }
 
 }  // namespace kiven3::fuzz
