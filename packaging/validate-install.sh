@@ -15,7 +15,7 @@ status=0
 for file in "$root/share/applications/$id.desktop" "$root/share/metainfo/$id.metainfo.xml" \
   "$root/share/icons/hicolor/16x16/apps/kiven3.png" "$root/share/icons/hicolor/32x32/apps/kiven3.png" \
   "$root/share/icons/hicolor/48x48/apps/kiven3.png" "$root/share/icons/hicolor/256x256/apps/kiven3.png" \
-  "$root/bin/kiven3" "$root/bin/kiven3-url"; do
+  "$root/share/kiven3/help.htm" "$root/bin/kiven3" "$root/bin/kiven3-url"; do
   [ -e "$file" ] || { echo "not installed: $file" >&2; status=1; }
 done
 ls "$root"/share/man/man1/kiven3.1* "$root"/share/man/man1/kiven3-url.1* >/dev/null || status=1

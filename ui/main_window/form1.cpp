@@ -27,6 +27,7 @@
 #include "ui/engine_guide/form2ib.h"
 #include "ui/keyword_picker/form3.h"
 #include "ui/main_window/form1_layout.h"
+#include "ui/main_window/help_page.h"
 
 namespace kiven3::ui {
 namespace {
@@ -399,7 +400,7 @@ void Form1::H1_Click() {
     QCoreApplication::postEvent(target,
                                 new QKeyEvent(QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier));
   }
-  text1_->setText(QString::fromUtf8(KIVEN3_HELP_ADDRESS));
+  text1_->setText(HelpPageAddress());
   LaunchAddressLine();
 }
 

@@ -10,6 +10,7 @@
 #include "ui/common/look.h"
 #include "ui/engine_guide/form2ib.h"
 #include "ui/keyword_picker/form3.h"
+#include "ui/main_window/help_page.h"
 
 using kiven3::ui::Form1;
 using kiven3::ui::Form2ib;
@@ -232,9 +233,9 @@ class Form1CommandsTest : public QObject {
   }
 
   void HelpSendsF1ThenOpensTheHelpPage() {
-    const QString help = QString::fromUtf8(KIVEN3_HELP_ADDRESS);
-    QVERIFY(help.startsWith(QStringLiteral("http://")) &&
-            help.endsWith(QStringLiteral("help.htm")));
+    const QString help = kiven3::ui::HelpPageAddress();
+    QVERIFY(help.startsWith(QStringLiteral("file:///")) &&
+            help.endsWith(QStringLiteral("/kiven3/help.htm")));
     Form1 form;
     QVERIFY(ShowActive(form));
     F1Counter counter;
