@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <QStringList>
 
 class QWidget;
@@ -13,6 +14,9 @@ inline const QColor kSearchAreaGreen{0xC0, 0xFF, 0xC0};
 inline const QColor kAddressAreaOrange{0xFF, 0xE0, 0xC0};
 inline const QColor kFrameCaptionBlue{0x00, 0x00, 0xFF};
 inline const QColor kExitButtonYellow{0xFF, 0xFF, 0x00};
+// Text drawn on one of the fixed colours above. The theme's text colour would
+// be near-white on them under a dark theme.
+inline const QColor kTextOnFixedColour{0x00, 0x00, 0x00};
 
 // The Japanese gothic families the fonts ask for, in order of preference:
 // the Windows faces first, then those Linux desktops ship. The UI list puts
@@ -38,5 +42,8 @@ QFont GothicFont(double points);
 
 // Paints the widget's own background in the colour.
 void SetBackground(QWidget* widget, const QColor& colour);
+
+// Sets one colour role of the widget's palette, in every colour group.
+void SetPaletteColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour);
 
 }  // namespace kiven3::ui

@@ -67,18 +67,16 @@ void SetCursorOf(QWidget* widget, layout::Cursor cursor) {
   }
 }
 
-void SetPaletteColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
-  QPalette palette = widget->palette();
-  palette.setColor(role, colour);
-  widget->setPalette(palette);
-}
-
+// Where the layout fixes a background, the text on it is fixed too, so it
+// stays readable under any theme; everything else follows the theme.
 void ApplyLook(QWidget* widget, layout::Look look) {
   switch (look) {
     case layout::Look::SearchAreaTitled:
       SetPaletteColour(widget, QPalette::WindowText, kFrameCaptionBlue);
-      [[fallthrough]];
+      SetBackground(widget, kSearchAreaGreen);
+      break;
     case layout::Look::SearchArea:
+      SetPaletteColour(widget, QPalette::WindowText, kTextOnFixedColour);
       SetBackground(widget, kSearchAreaGreen);
       break;
     case layout::Look::AddressAreaTitled:
@@ -90,6 +88,7 @@ void ApplyLook(QWidget* widget, layout::Look look) {
       break;
     case layout::Look::YellowFace:
       SetPaletteColour(widget, QPalette::Button, kExitButtonYellow);
+      SetPaletteColour(widget, QPalette::ButtonText, kTextOnFixedColour);
       break;
     case layout::Look::System:
       break;
@@ -98,6 +97,17 @@ void ApplyLook(QWidget* widget, layout::Look look) {
 
 bool HasBlueCaption(layout::Look look) {
   return look == layout::Look::SearchAreaTitled || look == layout::Look::AddressAreaTitled;
+}
+
+bool FixesTextColour(layout::Look look) {
+  return look != layout::Look::System && look != layout::Look::ButtonFace;
+}
+
+layout::Look LookOfParent(const layout::Control& control) {
+  for (const layout::Control& parent : layout::kControls) {
+    if (parent.name == control.parent) return parent.look;
+  }
+  return layout::Look::System;
 }
 
 QWidget* MakeControl(const layout::Control& control, QWidget* parent) {
@@ -230,14 +240,12 @@ void Form1::BuildControls() {
     widgets.insert(widget->objectName(), widget);
   }
 
-  // A blue frame caption must not colour the captions of what the frame holds.
+  // A blue frame caption must not colour the captions of what the frame
+  // holds: those without a text colour of their own keep the theme's.
   const QColor caption_colour = palette().color(QPalette::WindowText);
   for (const layout::Control& control : layout::kControls) {
-    if (!HasBlueCaption(control.look)) continue;
-    for (QWidget* child : widgets.value(Text(control.name))
-                              ->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-      SetPaletteColour(child, QPalette::WindowText, caption_colour);
-    }
+    if (FixesTextColour(control.look) || !HasBlueCaption(LookOfParent(control))) continue;
+    SetPaletteColour(widgets.value(Text(control.name)), QPalette::WindowText, caption_colour);
   }
 
   // Raised bottom-most first, so the top-most ends on top.

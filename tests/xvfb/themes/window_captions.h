@@ -1,0 +1,127 @@
+// Every caption a window draws, with where its text lies and the room its
+// control gives it, found from the real widgets and the style's own
+// geometry: frame titles, labels, buttons, tabs, menu bar items, list lines.
+#pragma once
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
+#include <QTabBar>
+#include <QVector>
+
+namespace kiven3::testing {
+
+struct Caption {
+  QString control;  // object name, with the tab or item for strips and lists
+  QString text;
+  QRect text_rect;  // where the text is drawn, in window coordinates
+  QRect room;       // what the control leaves for it, in window coordinates
+  bool may_be_cut;  // the layout cuts it off on purpose (long guide lines)
+};
+
+inline QRect ToWindow(const QWidget* widget, const QRect& rect) {
+  return QRect(widget->mapTo(widget->window(), rect.topLeft()), rect.size());
+}
+
+// The rectangle of the text when drawn aligned in room, as the style draws
+// item texts: the whole text's size, which sticks out of room when it does
+// not fit.
+inline QRect AlignedText(const QWidget* widget, const QFont& font, const QRect& room,
+                         Qt::Alignment alignment, const QString& text) {
+  const QFontMetrics metrics(font);
+  const QSize size(metrics.horizontalAdvance(text), metrics.height());
+  return QStyle::alignedRect(widget->layoutDirection(), alignment, size, room);
+}
+
+// Whether the widget is seen at that place of its window: not covered by a
+// sibling drawn above it.
+inline bool SeenAt(const QWidget* widget, const QPoint& window_point) {
+  const QWidget* top = widget->window()->childAt(window_point);
+  while (top != nullptr && top != widget) top = top->parentWidget();
+  return top == widget;
+}
+
+inline void AddCaption(QVector<Caption>& captions, const QWidget* widget, const QString& name,
+                       const QString& text, const QRect& local_text, const QRect& local_room,
+                       bool may_be_cut = false) {
+  captions.push_back(
+      {name, text, ToWindow(widget, local_text), ToWindow(widget, local_room), may_be_cut});
+}
+
+inline QVector<Caption> WindowCaptions(QWidget* window) {
+  QVector<Caption> captions;
+  for (QWidget* widget : window->findChildren<QWidget*>()) {
+    if (!widget->isVisible()) continue;
+    const QString name = widget->objectName();
+    if (auto* frame = qobject_cast<QGroupBox*>(widget)) {
+      QStyleOptionGroupBox option;
+      option.initFrom(frame);
+      option.text = frame->title();
+      option.lineWidth = 1;
+      option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+      const QRect label = frame->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                         QStyle::SC_GroupBoxLabel, frame);
+      AddCaption(captions, frame, name, frame->title(),
+                 AlignedText(frame, frame->font(), label, Qt::AlignLeft | Qt::AlignVCenter,
+                             frame->title()),
+                 label.intersected(frame->rect()));
+    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+      if (label->text().isEmpty()) continue;
+      if (!SeenAt(label, ToWindow(label, label->rect()).center())) continue;
+      const QRect room = label->contentsRect();
+      AddCaption(captions, label, name, label->text(),
+                 AlignedText(label, label->font(), room, label->alignment(), label->text()), room);
+    } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+      QStyleOptionButton option;
+      option.initFrom(button);
+      option.text = button->text();
+      const QRect room =
+          button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+      AddCaption(captions, button, name, button->text(),
+                 AlignedText(button, button->font(), room, Qt::AlignCenter, button->text()), room);
+    } else if (auto* tabs = qobject_cast<QTabBar*>(widget)) {
+      for (int i = 0; i < tabs->count(); ++i) {
+        const QRect tab = tabs->tabRect(i);
+        // Only the tabs the strip shows whole; the others are scrolled away.
+        if (!tabs->rect().contains(tab)) continue;
+        const QString text = tabs->tabText(i);
+        // The style draws the caption centred in the tab, less its padding.
+        const QRect room = tab.adjusted(4, 2, -4, -2);
+        AddCaption(captions, tabs, QStringLiteral("%1[%2]").arg(name).arg(i), text,
+                   AlignedText(tabs, tabs->font(), room, Qt::AlignCenter, text), room);
+      }
+    } else if (auto* bar = qobject_cast<QMenuBar*>(widget)) {
+      for (QAction* action : bar->actions()) {
+        const QRect item = bar->actionGeometry(action);
+        QString text = action->text();
+        text.remove(QLatin1Char('&'));
+        AddCaption(captions, bar, action->menu()->objectName(), text,
+                   AlignedText(bar, bar->font(), item, Qt::AlignCenter, text), item);
+      }
+    } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
+      QWidget* viewport = list->viewport();
+      for (int i = 0; i < list->count(); ++i) {
+        const QRect item = list->visualItemRect(list->item(i));
+        if (!viewport->rect().contains(item.topLeft())) continue;
+        if (item.bottom() > viewport->rect().bottom()) continue;
+        const QString text = list->item(i)->text();
+        // Long lines run past the view's edge by design: only the part seen.
+        const QRect room = item.adjusted(3, 0, 0, 0);
+        const QRect drawn =
+            AlignedText(viewport, list->font(), room, Qt::AlignLeft | Qt::AlignVCenter, text);
+        AddCaption(captions, viewport, QStringLiteral("%1[%2]").arg(name).arg(i), text,
+                   drawn.intersected(viewport->rect()), room, true);
+      }
+    }
+  }
+  return captions;
+}
+
+}  // namespace kiven3::testing
