@@ -59,6 +59,8 @@ Form2ib::Form2ib(QWidget* parent) : QWidget(parent) {
   auto* list1 = new QListWidget(this);
   list1->setObjectName(QStringLiteral("List1"));
   list1->setGeometry(TwipsRect(kList1Left, kList1Top, kList1Width, kList1Height));
+  // The list has no caption; screen readers announce it by the window's.
+  list1->setAccessibleName(windowTitle());
   list1->setSortingEnabled(false);
   list1->setSelectionMode(QAbstractItemView::SingleSelection);
   list1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

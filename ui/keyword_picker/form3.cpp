@@ -116,6 +116,8 @@ Form3::Form3(QWidget* parent) : QWidget(parent) {
   picture1_->setAutoFillBackground(true);
   picture1_->setFocusPolicy(Qt::StrongFocus);
   picture1_->setGeometry(ToRect(kPicture1));
+  // The panel has no caption; screen readers announce it by the window's.
+  picture1_->setAccessibleName(windowTitle());
 
   const QPoint inside = picture1_->contentsRect().topLeft();
   for (int n = 1; n <= kKeywordSlotCount; ++n) {

@@ -116,6 +116,9 @@ QWidget* MakeControl(const layout::Control& control, QWidget* parent) {
     case layout::Kind::Frame: {
       auto* frame = new QGroupBox(caption, parent);
       frame->setFocusPolicy(Qt::NoFocus);
+      // Unnamed, a frame inside another frame is announced by the outer
+      // frame's title: Qt names what a group box holds after the group box.
+      frame->setAccessibleName(caption);
       return frame;
     }
     case layout::Kind::Label: {
