@@ -1,7 +1,11 @@
 #include "ui/common/pictures.h"
 
 #include <QBitmap>
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
+
+#include "ui/common/pictures/window_icon.h"
 
 // The XPM sources, compiled in as constant arrays. The window icon's is
 // written from its drawing (pictures/window_icon.cpp), so starting the
@@ -48,7 +52,18 @@ QCursor LargeHandCursor() {
 }
 
 QIcon WindowIcon() {
-  static const QIcon icon{QPixmap(window_icon_32_xpm)};
+  static const QIcon icon = [] {
+    QIcon built{QPixmap(window_icon_32_xpm)};
+    // High-density screens get the picture drawn at their size, not the
+    // 32-pixel one blown up and blurred.
+    for (const QScreen* screen : QGuiApplication::screens()) {
+      const int side = qRound(32 * screen->devicePixelRatio());
+      if (!built.availableSizes().contains(QSize(side, side))) {
+        built.addPixmap(QPixmap::fromImage(DrawWindowIcon256(side)));
+      }
+    }
+    return built;
+  }();
   return icon;
 }
 
@@ -60,6 +75,14 @@ QIcon DragIcon() {
     return built;
   }();
   return icon;
+}
+
+QPixmap DragCursorPixmap(qreal ratio) {
+  const QPixmap base(drag_icon_32_xpm);
+  const int side = qRound(base.width() * ratio);
+  QPixmap scaled = base.scaled(side, side, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  scaled.setDevicePixelRatio(ratio);
+  return scaled;
 }
 
 }  // namespace kiven3::ui

@@ -22,4 +22,8 @@ QIcon WindowIcon();
 // 32x32 and 16x16 in 16 colours.
 QIcon DragIcon();
 
+// The drag icon's 32x32 image for a screen of the given device pixel ratio:
+// blown up pixel by pixel, never smoothed, so it stays sharp.
+QPixmap DragCursorPixmap(qreal ratio);
+
 }  // namespace kiven3::ui

@@ -82,7 +82,7 @@ void KeywordLabel::mousePressEvent(QMouseEvent* event) {
   // Qt deletes the drag object when the drag ends.
   auto* drag = new QDrag(this);
   drag->setMimeData(MakeKeywordMimeData(this));
-  const QPixmap icon = DragIcon().pixmap(32, 32);
+  const QPixmap icon = DragCursorPixmap(devicePixelRatioF());
   if (!icon.isNull()) {
     // The pointer itself becomes the icon, over targets and elsewhere alike.
     drag->setDragCursor(icon, Qt::CopyAction);

@@ -17,10 +17,8 @@
 #include <QTest>
 #include <cmath>
 
-#include "tests/xvfb/themes/window_captions.h"
-#include "ui/engine_guide/form2ib.h"
-#include "ui/keyword_picker/form3.h"
-#include "ui/main_window/form1.h"
+#include "tests/xvfb/support/three_windows.h"
+#include "tests/xvfb/support/window_captions.h"
 
 namespace kiven3::ui {
 namespace {
@@ -128,28 +126,11 @@ class CaptionContrastTest : public QObject {
   }
 
   void AllThreeWindowsAreReadable() {
-    Form1 form1;
-    form1.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form1));
-    form1.findChild<QPushButton*>(QStringLiteral("Command14"))->click();
-    form1.findChild<QPushButton*>(QStringLiteral("Command12"))->click();
-    QWidget* form3 = nullptr;
-    QWidget* form2ib = nullptr;
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-      if (qobject_cast<Form3*>(window) != nullptr) form3 = window;
-      if (qobject_cast<Form2ib*>(window) != nullptr) form2ib = window;
-    }
-    QVERIFY(form3 != nullptr && form2ib != nullptr);
-    // Side by side, none over another (there is no window manager to place
-    // them).
-    const QRect main = form1.frameGeometry();
-    form3->move(main.right() + 20, 0);
-    form2ib->move(main.right() + 20, form3->frameGeometry().bottom() + 20);
-    QVERIFY(QTest::qWaitForWindowExposed(form3));
-    QVERIFY(QTest::qWaitForWindowExposed(form2ib));
-    Check(&form1, QStringLiteral("main-window"));
-    Check(form3, QStringLiteral("keyword-picker"));
-    Check(form2ib, QStringLiteral("engine-guide"));
+    testing::ThreeWindows windows;
+    QVERIFY(windows.Open());
+    Check(windows.main.get(), QStringLiteral("main-window"));
+    Check(windows.picker, QStringLiteral("keyword-picker"));
+    Check(windows.guide, QStringLiteral("engine-guide"));
   }
 };
 

@@ -68,10 +68,12 @@ inline QVector<Caption> WindowCaptions(QWidget* window) {
       option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
       const QRect label = frame->style()->subControlRect(QStyle::CC_GroupBox, &option,
                                                          QStyle::SC_GroupBoxLabel, frame);
+      // The style sizes the title's rectangle to the text; what bounds it
+      // is the frame itself.
       AddCaption(captions, frame, name, frame->title(),
                  AlignedText(frame, frame->font(), label, Qt::AlignLeft | Qt::AlignVCenter,
                              frame->title()),
-                 label.intersected(frame->rect()));
+                 frame->rect());
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
       if (label->text().isEmpty()) continue;
       if (!SeenAt(label, ToWindow(label, label->rect()).center())) continue;
