@@ -18,7 +18,7 @@ test_packages=(
   googletest libgtest-dev libbenchmark-dev libcurl4-openssl-dev clang libclang-rt-14-dev
   xvfb xauth x11-utils xdotool imagemagick xclip openbox dbus at-spi2-core python3 python3-pyatspi
   desktop-file-utils appstream dpkg-dev file libxcb-damage0-dev libxcb-xtest0-dev
-  qt6-gtk-platformtheme
+  qt6-gtk-platformtheme qt6-wayland sway grim wtype wl-clipboard xwayland
 )
 
 ensure_packages() {

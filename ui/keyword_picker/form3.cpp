@@ -2,6 +2,7 @@
 
 #include <QDrag>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QString>
@@ -88,15 +89,24 @@ void KeywordLabel::mousePressEvent(QMouseEvent* event) {
     drag->setDragCursor(icon, Qt::CopyAction);
     drag->setDragCursor(icon, Qt::MoveAction);
     drag->setDragCursor(icon, Qt::IgnoreAction);
-    // Qt also shows a drag image in a window of its own that trails the
-    // pointer; X servers without compositing draw that window unshaped (a
-    // white square, or a stray dot for Qt's default image). The pointer is
-    // all the picture wanted, so that window gets a clear pixel placed far
-    // off any screen (X coordinates are 16-bit, hence not farther).
-    QPixmap nothing(1, 1);
-    nothing.fill(Qt::transparent);
-    drag->setPixmap(nothing);
-    drag->setHotSpot(kDragImageOffScreen);
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+      // A Wayland compositor draws its own pointer during a drag and takes
+      // no cursor from the client: the icon goes with the pointer as the
+      // drag's image instead, centred on it as the cursor's would be.
+      drag->setPixmap(icon);
+      drag->setHotSpot(QPoint(qRound(icon.width() / icon.devicePixelRatio() / 2),
+                              qRound(icon.height() / icon.devicePixelRatio() / 2)));
+    } else {
+      // Qt also shows a drag image in a window of its own that trails the
+      // pointer; X servers without compositing draw that window unshaped (a
+      // white square, or a stray dot for Qt's default image). The pointer is
+      // all the picture wanted, so that window gets a clear pixel placed far
+      // off any screen (X coordinates are 16-bit, hence not farther).
+      QPixmap nothing(1, 1);
+      nothing.fill(Qt::transparent);
+      drag->setPixmap(nothing);
+      drag->setHotSpot(kDragImageOffScreen);
+    }
   }
   drag->exec(Qt::CopyAction);
 }

@@ -1,0 +1,270 @@
+#!/usr/bin/python3
+"""Uses kiven3 in a headless sway session, natively or through XWayland.
+
+Usage (inside with-sway.sh):
+    drive_under_sway.py KIVEN3 SUPPORT_DIR native|xwayland
+
+Searches and launches, the Edit menu with the Wayland clipboard, Help, a
+real pointer drag of a keyword from the picker into a term box, and Exit.
+Controls are found and driven over AT-SPI; the pointer is the seat's
+virtual pointer, moved and pressed with swaymsg. With $KIVEN3_SHOTS set,
+screenshots (the pointer included) go to that folder.
+"""
+
+import json
+import os
+import subprocess
+import sys
+import time
+import urllib.parse
+
+import pyatspi
+
+program, support, mode = sys.argv[1:4]
+sys.path.insert(0, support)
+from kiven3_atspi import (ADDRESS_LINE, TERM_BOXES, check, collect, failures,  # noqa: E402
+                          find_application, finish, launches, poll, running_kiven3)
+
+MAIN_TITLE = "サーチエンジン起動 KIVEN 3"
+PICKER_TITLE = "検索語句一覧"
+YAHOO = "http://search.yahoo.co.jp/bin/search?p=%C5%EC%B5%FE+%A5%DB%A5%C6%A5%EB+"
+
+
+def swaymsg(*args):
+    result = subprocess.run(["swaymsg", *args], capture_output=True, text=True, timeout=10)
+    return result.stdout
+
+
+def shoot(name):
+    folder = os.environ.get("KIVEN3_SHOTS")
+    if folder:
+        subprocess.run(["grim", "-c", os.path.join(folder, f"{mode}-{name}.png")], timeout=10)
+
+
+def sway_windows():
+    """The windows sway manages, by title, with their rectangles."""
+    found = {}
+
+    def walk(node):
+        if node.get("type") in ("con", "floating_con") and node.get("name"):
+            found.setdefault(node["name"], []).append(node)
+        for child in node.get("nodes", []) + node.get("floating_nodes", []):
+            walk(child)
+
+    walk(json.loads(swaymsg("-t", "get_tree")))
+    return found
+
+
+def screen_point(accessible, window_title):
+    """The centre of the accessible in sway's layout coordinates. Qt reports
+    extents relative to the window on Wayland, on the X screen under
+    XWayland (whose screen sway lays out at the same place)."""
+    box = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    x, y = box.x + box.width // 2, box.y + box.height // 2
+    if mode == "native":
+        rect = sway_windows()[window_title][0]["rect"]
+        x, y = x + rect["x"], y + rect["y"]
+    return x, y
+
+
+def click(accessible, window_title):
+    x, y = screen_point(accessible, window_title)
+    swaymsg("seat", "-", "cursor", "set", str(x), str(y))
+    swaymsg("seat", "-", "cursor", "press", "button1")
+    swaymsg("seat", "-", "cursor", "release", "button1")
+
+
+def drag(from_x, from_y, to_x, to_y, while_dragging=lambda last: None):
+    """A pointer drag in small steps, resting over the target before the
+    release so the target has answered the last move."""
+    swaymsg("seat", "-", "cursor", "set", str(from_x), str(from_y))
+    time.sleep(0.2)
+    swaymsg("seat", "-", "cursor", "press", "button1")
+    steps = 12
+    for step in range(1, steps + 1):
+        swaymsg("seat", "-", "cursor", "set", str(from_x + (to_x - from_x) * step // steps),
+                str(from_y + (to_y - from_y) * step // steps))
+        time.sleep(0.08)
+        while_dragging(step == steps)
+    for nudge in (1, 0):
+        swaymsg("seat", "-", "cursor", "set", str(to_x + nudge), str(to_y))
+        time.sleep(0.2)
+    swaymsg("seat", "-", "cursor", "release", "button1")
+
+
+def window(application, title):
+    for child in application:
+        if child is not None and child.name == title:
+            return child
+    return None
+
+
+def press_menu_item(application, caption):
+    items = collect(application, pyatspi.ROLE_MENU_ITEM)
+    if not check(caption in items, f"menu item {caption!r} not found"):
+        return
+    items[caption][0].queryAction().doAction(0)
+
+
+def text_of(accessible):
+    return accessible.queryText().getText(0, -1)
+
+
+def searches(application, texts, buttons, log):
+    for name, term in zip(TERM_BOXES, ["東京", "ホテル", ""]):
+        texts[name][0].queryEditableText().setTextContents(term)
+    buttons["Yahoo! Japan"][0].queryAction().doAction(0)
+    lines = poll(lambda: launches(log))
+    check(lines == [YAHOO], f"Yahoo! Japan launched {lines!r}")
+    check(text_of(texts[ADDRESS_LINE][0]) == YAHOO, "the address line lost the search address")
+    texts[ADDRESS_LINE][0].queryEditableText().setTextContents("http://a.example/")
+    buttons["実行"][0].queryAction().doAction(0)
+    lines = poll(lambda: (lambda l: l if len(l) >= 2 else None)(launches(log)))
+    check(lines is not None and lines[-1] == "http://a.example/", f"Execute launched {lines!r}")
+
+
+def edit_menu(application, texts):
+    # Paste: the Wayland clipboard's text into the focused term box.
+    pasted = "貼り付けテキスト"
+    holder = subprocess.Popen(["wl-copy", "--foreground", pasted],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        time.sleep(0.3)
+        box = texts[TERM_BOXES[1]][0]
+        box.queryEditableText().setTextContents("")
+        box.queryComponent().grabFocus()
+        poll(lambda: box.getState().contains(pyatspi.STATE_FOCUSED), 5)
+        press_menu_item(application, "貼り付け")
+        got = poll(lambda: text_of(box) or None, 5)
+        check(got == pasted, f"paste gave {got!r}, the clipboard held {pasted!r}")
+    finally:
+        holder.terminate()
+        holder.wait(timeout=5)
+
+    # Copy: the selected text of the focused box onto the Wayland clipboard.
+    box = texts[TERM_BOXES[2]][0]
+    box.queryEditableText().setTextContents("コピー元")
+    # A real click and key press: a Wayland client may set the clipboard only
+    # in answer to input the user gave it.
+    click(box, MAIN_TITLE)
+    poll(lambda: box.getState().contains(pyatspi.STATE_FOCUSED), 5)
+    # A new virtual keyboard's first keys can be lost while XWayland takes
+    # its key map: press again until the text is selected.
+    for _ in range(5):
+        subprocess.run(["wtype", "-M", "ctrl", "a", "-m", "ctrl"], timeout=10)
+        if poll(lambda: box.queryText().getNSelections() > 0, 1):
+            break
+    press_menu_item(application, "コピー")
+
+    last = []
+
+    def clipboard():
+        result = subprocess.run(["wl-paste", "--no-newline"], capture_output=True, text=True,
+                                timeout=5)
+        last[:] = [result.stdout]
+        return result.stdout == "コピー元"
+
+    selected = box.queryText().getSelection(0) if box.queryText().getNSelections() else None
+    check(poll(clipboard, 10), f"copy put {last!r} on the Wayland clipboard, not the "
+                               f"selection (selected: {selected})")
+
+
+def help_page(application, texts, log):
+    before = len(launches(log))
+    press_menu_item(application, "ヘルプ")
+    lines = poll(lambda: (lambda l: l if len(l) > before else None)(launches(log)))
+    address = lines[-1] if lines else ""
+    check(address.startswith("file:///") and address.endswith("/kiven3/help.htm"),
+          f"Help launched {address!r}")
+    path = urllib.parse.unquote(urllib.parse.urlparse(address).path)
+    check(os.path.isfile(path), f"Help's page {path!r} does not exist")
+    check(text_of(texts[ADDRESS_LINE][0]) == address, "the address line does not show Help's page")
+
+
+def keyword_drag(application, buttons, texts):
+    buttons["検索語句をー覧から選んでドラッグ"][0].queryAction().doAction(0)
+    picker = poll(lambda: window(application, PICKER_TITLE))
+    if not check(picker is not None, "the picker did not open"):
+        return
+    poll(lambda: PICKER_TITLE in sway_windows())
+    labels = poll(lambda: (lambda l: l if "ショッピング" in l and "モール" in l else None)(
+        collect(picker, pyatspi.ROLE_LABEL)))
+    if not check(labels is not None, "the picker's keywords are not there"):
+        return
+    # Keep the two windows apart, so the drag crosses from one to the other.
+    swaymsg(f'[title="^{PICKER_TITLE}$"]', "move", "position", "520", "20")
+    if mode == "native":
+        swaymsg(f'[title="^{MAIN_TITLE}$"]', "move", "position", "20", "20")
+    time.sleep(0.5)
+    shoot("before-drag")
+
+    target = texts[TERM_BOXES[0]][0]
+    target.queryEditableText().setTextContents("")
+    sx, sy = screen_point(labels["モール"][0], PICKER_TITLE)
+    tx, ty = screen_point(target, MAIN_TITLE)
+    windows_during = set()
+
+    def while_dragging(last):
+        windows_during.update(sway_windows())
+        if last:
+            shoot("dragging")
+
+    drag(sx, sy, tx, ty, while_dragging)
+    got = poll(lambda: text_of(target) or None, 5)
+    check(got == "モール", f"the drop left {got!r} in the first term box")
+    check(windows_during <= {MAIN_TITLE, PICKER_TITLE},
+          f"windows appeared during the drag: {sorted(windows_during)}")
+    time.sleep(0.3)
+    shoot("after-drop")
+    # A drop on the address line changes nothing.
+    address = texts[ADDRESS_LINE][0]
+    before = text_of(address)
+    ax, ay = screen_point(address, MAIN_TITLE)
+    drag(sx, sy, ax, ay)
+    time.sleep(0.3)
+    check(text_of(address) == before, "a drop on the address line changed it")
+
+
+def program_gone():
+    try:
+        return find_application() is None
+    except Exception:  # the bus reports the application gone while it leaves
+        return True
+
+
+def run(log):
+    application = poll(find_application)
+    if not check(application is not None, "kiven3 does not show up on the accessibility bus"):
+        return
+    main = poll(lambda: window(application, MAIN_TITLE))
+    if not check(main is not None, "the main window did not open"):
+        return
+    windows = poll(lambda: sway_windows().get(MAIN_TITLE))
+    shell = windows[0].get("shell") if windows else None
+    check(shell == ("xdg_shell" if mode == "native" else "xwayland"),
+          f"the main window runs as {shell!r}")
+    buttons = poll(lambda: (lambda b: b if "Google" in b else None)(
+        collect(main, pyatspi.ROLE_PUSH_BUTTON)))
+    texts = collect(main, pyatspi.ROLE_TEXT)
+
+    searches(application, texts, buttons, log)
+    edit_menu(application, texts)
+    help_page(application, texts, log)
+    if mode == "native":
+        keyword_drag(application, buttons, texts)
+    else:
+        # Under XWayland in headless sway the drag starts and shows its icon,
+        # but the release lands nowhere (the same drag works on a plain X
+        # server and as a native client): left out here.
+        print("xwayland: keyword drag not checked", flush=True)
+
+    buttons["終了"][0].queryAction().doAction(0)
+    check(poll(lambda: not sway_windows(), 10), "Exit did not close every window")
+    check(poll(program_gone, 10), "the program still runs after Exit")
+
+
+if __name__ == "__main__":
+    os.environ["QT_QPA_PLATFORM"] = "wayland" if mode == "native" else "xcb"
+    with running_kiven3(program, support) as launch_log:
+        run(launch_log)
+    sys.exit(finish())
