@@ -6,8 +6,8 @@ Usage (inside with-sway.sh):
 
 Searches and launches, the Edit menu with the Wayland clipboard, Help, a
 real pointer drag of a keyword from the picker into a term box, and Exit.
-Controls are found and driven over AT-SPI; the pointer is the seat's
-virtual pointer, moved and pressed with swaymsg. With $KIVEN3_SHOTS set,
+Controls are found and driven over AT-SPI; the pointer is a virtual
+pointer of the seat (virtual_pointer.py). With $KIVEN3_SHOTS set,
 screenshots (the pointer included) go to that folder.
 """
 
@@ -15,6 +15,7 @@ import json
 import os
 import subprocess
 import sys
+import tempfile
 import time
 import urllib.parse
 
@@ -25,6 +26,7 @@ sys.path.insert(0, support)
 from kiven3_atspi import (ADDRESS_LINE, TERM_BOXES, check, collect, failures,  # noqa: E402
                           find_application, finish, launches, poll, running_kiven3)
 
+LAYOUT = ("1024", "768")  # the headless output, as with-sway.sh sets it
 MAIN_TITLE = "サーチエンジン起動 KIVEN 3"
 PICKER_TITLE = "検索語句一覧"
 YAHOO = "http://search.yahoo.co.jp/bin/search?p=%C5%EC%B5%FE+%A5%DB%A5%C6%A5%EB+"
@@ -39,6 +41,25 @@ def shoot(name):
     folder = os.environ.get("KIVEN3_SHOTS")
     if folder:
         subprocess.run(["grim", "-c", os.path.join(folder, f"{mode}-{name}.png")], timeout=10)
+
+
+def grab():
+    """A screenshot without the pointer, as a file name."""
+    fd, path = tempfile.mkstemp(suffix=".png")
+    os.close(fd)
+    subprocess.run(["grim", path], timeout=10)
+    return path
+
+
+def changed_pixels(first, second, x, y, half=24):
+    """How many pixels of the square around x, y differ between two shots."""
+    crop = f"{2 * half}x{2 * half}+{x - half}+{y - half}"
+    result = subprocess.run(["compare", "-metric", "AE", "-extract", crop, first, second,
+                             "null:"], capture_output=True, text=True, timeout=20)
+    try:
+        return int(float(result.stderr.split()[0]))
+    except (IndexError, ValueError):
+        return -1
 
 
 def sway_windows():
@@ -67,29 +88,53 @@ def screen_point(accessible, window_title):
     return x, y
 
 
+class Pointer:
+    """The seat's virtual pointer (virtual_pointer.py): real pointer events,
+    so the compositor moves a drag's icon with it as with a mouse."""
+
+    def __init__(self):
+        self.client = subprocess.Popen(
+            [sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                          "virtual_pointer.py"), *LAYOUT],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        self.ready = self.client.stdout.readline().strip() == "ready"
+
+    def send(self, *words):
+        self.client.stdin.write(" ".join(str(word) for word in words) + "\n")
+        self.client.stdin.flush()
+        self.client.stdout.readline()
+
+    def close(self):
+        self.client.stdin.close()
+        self.client.wait(timeout=5)
+
+
+pointer = None
+
+
 def click(accessible, window_title):
     x, y = screen_point(accessible, window_title)
-    swaymsg("seat", "-", "cursor", "set", str(x), str(y))
-    swaymsg("seat", "-", "cursor", "press", "button1")
-    swaymsg("seat", "-", "cursor", "release", "button1")
+    pointer.send("move", x, y)
+    pointer.send("press")
+    pointer.send("release")
 
 
 def drag(from_x, from_y, to_x, to_y, while_dragging=lambda last: None):
     """A pointer drag in small steps, resting over the target before the
     release so the target has answered the last move."""
-    swaymsg("seat", "-", "cursor", "set", str(from_x), str(from_y))
+    pointer.send("move", from_x, from_y)
     time.sleep(0.2)
-    swaymsg("seat", "-", "cursor", "press", "button1")
+    pointer.send("press")
     steps = 12
     for step in range(1, steps + 1):
-        swaymsg("seat", "-", "cursor", "set", str(from_x + (to_x - from_x) * step // steps),
-                str(from_y + (to_y - from_y) * step // steps))
+        pointer.send("move", from_x + (to_x - from_x) * step // steps,
+                     from_y + (to_y - from_y) * step // steps)
         time.sleep(0.08)
         while_dragging(step == steps)
     for nudge in (1, 0):
-        swaymsg("seat", "-", "cursor", "set", str(to_x + nudge), str(to_y))
+        pointer.send("move", to_x + nudge, to_y)
         time.sleep(0.2)
-    swaymsg("seat", "-", "cursor", "release", "button1")
+    pointer.send("release")
 
 
 def window(application, title):
@@ -200,6 +245,7 @@ def keyword_drag(application, buttons, texts):
 
     target = texts[TERM_BOXES[0]][0]
     target.queryEditableText().setTextContents("")
+    before = grab()
     sx, sy = screen_point(labels["モール"][0], PICKER_TITLE)
     tx, ty = screen_point(target, MAIN_TITLE)
     windows_during = set()
@@ -216,6 +262,12 @@ def keyword_drag(application, buttons, texts):
           f"windows appeared during the drag: {sorted(windows_during)}")
     time.sleep(0.3)
     shoot("after-drop")
+    # Nothing of the drag is left on the screen: around the drop point and
+    # where the drag started, the screen (without the pointer) is as before.
+    after = grab()
+    for name, (x, y) in (("drop point", (tx + 40, ty)), ("start point", (sx, sy))):
+        changed = changed_pixels(before, after, x, y)
+        check(changed == 0, f"{changed} pixels around the {name} changed after the drop")
     # A drop on the address line changes nothing.
     address = texts[ADDRESS_LINE][0]
     before = text_of(address)
@@ -265,6 +317,12 @@ def run(log):
 
 if __name__ == "__main__":
     os.environ["QT_QPA_PLATFORM"] = "wayland" if mode == "native" else "xcb"
-    with running_kiven3(program, support) as launch_log:
-        run(launch_log)
+    pointer = Pointer()
+    if not check(pointer.ready, "no virtual pointer"):
+        sys.exit(finish())
+    try:
+        with running_kiven3(program, support) as launch_log:
+            run(launch_log)
+    finally:
+        pointer.close()
     sys.exit(finish())

@@ -7,7 +7,7 @@
 # root caller drops to user 65534 first. Runs SCRIPT with Debian's python3 as
 #   SCRIPT COPIED_KIVEN3 COPIED_SUPPORT_DIR native|xwayland
 # with WAYLAND_DISPLAY, SWAYSOCK, the session bus and (for xwayland) DISPLAY
-# set, and a virtual pointer in the seat so pointer events reach windows.
+# set. The output is 1024x768 at 0,0.
 set -u
 mode=$1 program=$2 help=$3 script=$4 support=$5
 here=$(dirname "$(readlink -f "$0")")
@@ -81,9 +81,6 @@ if [ "$mode" = xwayland ]; then
   DISPLAY=$(sed -n 's/^DISPLAY=//p' "$run/sway.env")
   export DISPLAY
 fi
-
-/usr/bin/python3 "$(dirname "$0")/virtual_pointer.py" &
-pids+=($!)
 
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
 /usr/bin/python3 "$script" "$program" "$support" "$mode"
