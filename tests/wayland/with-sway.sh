@@ -1,11 +1,11 @@
 #!/bin/bash
 # Runs a test against kiven3 in a headless sway session, as a person on a
 # Wayland desktop would use it:
-#   with-sway.sh native|xwayland KIVEN3 HELP_PAGE SCRIPT SUPPORT_DIR
+#   with-sway.sh native|xwayland|native-scale-N KIVEN3 HELP_PAGE SCRIPT SUPPORT_DIR
 # Everything runs with a private home and runtime folder, from copies of the
 # program, its help page and the scripts; sway refuses to run as root, so a
 # root caller drops to user 65534 first. Runs SCRIPT with Debian's python3 as
-#   SCRIPT COPIED_KIVEN3 COPIED_SUPPORT_DIR native|xwayland
+#   SCRIPT COPIED_KIVEN3 COPIED_SUPPORT_DIR MODE
 # with WAYLAND_DISPLAY, SWAYSOCK, the session bus and (for xwayland) DISPLAY
 # set. The output is 1024x768 at 0,0.
 set -u
@@ -57,8 +57,11 @@ pids+=($!)
 
 xwayland=disable
 [ "$mode" = xwayland ] && xwayland=enable
+# native-scale-N: a native client on an output the compositor scales by N.
+scale=1
+case $mode in native-scale-*) scale=${mode#native-scale-} ;; esac
 cat >"$run/sway.config" <<CONFIG
-output HEADLESS-1 resolution 1024x768 position 0 0
+output HEADLESS-1 resolution 1024x768 position 0 0 scale $scale
 xwayland $xwayland
 default_border none
 focus_follows_mouse no
