@@ -1,6 +1,7 @@
 // Every caption a window draws, with where its text lies and the room its
 // control gives it, found from the real widgets and the style's own
-// geometry: frame titles, labels, buttons, tabs, menu bar items, list lines.
+// geometry: frame titles, labels, buttons, tabs, menu bar items, list lines,
+// and the items of an open menu.
 #pragma once
 
 #include <QAbstractItemView>
@@ -8,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStyle>
@@ -57,6 +59,15 @@ inline void AddCaption(QVector<Caption>& captions, const QWidget* widget, const 
 
 inline QVector<Caption> WindowCaptions(QWidget* window) {
   QVector<Caption> captions;
+  // An open menu: its items, each across its whole row (menus size
+  // themselves to their items).
+  if (auto* menu = qobject_cast<QMenu*>(window)) {
+    for (QAction* action : menu->actions()) {
+      const QRect item = menu->actionGeometry(action);
+      AddCaption(captions, menu, action->objectName(), action->text(), item, item, true);
+    }
+    return captions;
+  }
   for (QWidget* widget : window->findChildren<QWidget*>()) {
     if (!widget->isVisible()) continue;
     const QString name = widget->objectName();

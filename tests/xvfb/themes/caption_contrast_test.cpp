@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QHash>
 #include <QImage>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyleFactory>
@@ -129,6 +131,15 @@ class CaptionContrastTest : public QObject {
     testing::ThreeWindows windows;
     QVERIFY(windows.Open());
     Check(windows.main.get(), QStringLiteral("main-window"));
+    // Each menu opened below the main window, where nothing else lies.
+    const QPoint below = windows.main->frameGeometry().bottomLeft() + QPoint(0, 20);
+    for (QAction* entry : windows.main->menuBar()->actions()) {
+      QMenu* menu = entry->menu();
+      menu->popup(below);
+      QVERIFY(QTest::qWaitForWindowExposed(menu));
+      Check(menu, QStringLiteral("menu-%1").arg(menu->objectName()));
+      menu->hide();
+    }
     Check(windows.picker, QStringLiteral("keyword-picker"));
     Check(windows.guide, QStringLiteral("engine-guide"));
   }
