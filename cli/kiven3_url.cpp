@@ -54,7 +54,7 @@ Commands:
       launcher is not reported.
   encode SCHEME [TEXT]
       Prints the percent-encoded form of TEXT, one line. SCHEME is one of:
-        utf8     UTF-8 bytes of each UTF-16 code unit
+        utf8     UTF-8 bytes of the text
         eucjp    EUC-JP bytes, "%8E" before half-width katakana
         sjis     Shift_JIS (code page 932) bytes
         unicode  a "%uXXXX" escape for each UTF-16 code unit

@@ -94,6 +94,9 @@ constexpr auto kHexValue = [] {
   return table;
 }();
 
+constexpr bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+constexpr bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
 inline int HexValue(char16_t c) { return c < 128 ? kHexValue[c] : -1; }
 
 inline char* PutEscape(char* out, unsigned byte) {
@@ -294,14 +297,25 @@ std::string UrlEncodeUtf8(std::u16string_view text) {
   if (text.empty()) return {};
   std::string buffer(BufferSize(text.size(), 9), '\0');
   char* out = buffer.data();
-  for (const char16_t u : text) {
+  const std::size_t n = text.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const char16_t u = text[i];
     if (u < 0x80) {
       out = PutPlain(out, u);
     } else if (u < 0x800) {
       out = PutEscape(out, 0xC0 | (u >> 6));
       out = PutEscape(out, 0x80 | (u & 0x3F));
+    } else if (IsHighSurrogate(u) && i + 1 < n && IsLowSurrogate(text[i + 1])) {
+      // A pair is one character outside the BMP: its four-byte form, twelve
+      // characters for two units.
+      const char32_t c = 0x10000 + ((u - 0xD800) << 10) + (text[++i] - 0xDC00);
+      out = PutEscape(out, 0xF0 | (c >> 18));
+      out = PutEscape(out, 0x80 | ((c >> 12) & 0x3F));
+      out = PutEscape(out, 0x80 | ((c >> 6) & 0x3F));
+      out = PutEscape(out, 0x80 | (c & 0x3F));
     } else {
-      // Each unit on its own: a surrogate half gets its own three bytes.
+      // A lone surrogate half has no UTF-8 form; it keeps the three bytes of
+      // its own value, like any other unit.
       out = PutEscape(out, 0xE0 | (u >> 12));
       out = PutEscape(out, 0x80 | ((u >> 6) & 0x3F));
       out = PutEscape(out, 0x80 | (u & 0x3F));

@@ -190,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
              "",
              kBaidu + "--help++\n"},
         Case{"EncodeUtf8", {"encode", "utf8", "検索 C++"}, "", "%E6%A4%9C%E7%B4%A2+C%2B%2B\n"},
-        Case{"EncodeSupplementaryCharacter", {"encode", "utf8", "𠮷"}, "", "%ED%A1%82%ED%BE%B7\n"},
+        Case{"EncodeSupplementaryCharacter", {"encode", "utf8", "𠮷"}, "", "%F0%A0%AE%B7\n"},
         Case{"EncodeEucJp",
              {"encode", "eucjp", "東京 ﾎﾃﾙ"},
              "",
