@@ -154,6 +154,20 @@ constexpr auto kEucJpSinglePieces = [] {
   return table;
 }();
 
+// The last two bytes of a UTF-8 form of three or four bytes, escaped, for
+// each value of the character's low twelve bits: "%XX%YY" in one store.
+constexpr auto kUtf8Tails = [] {
+  std::array<Piece, 4096> table{};
+  for (unsigned v = 0; v < 4096; ++v) {
+    const unsigned b1 = 0x80 | (v >> 6);
+    const unsigned b2 = 0x80 | (v & 0x3F);
+    table[v] = {{'%', kHexDigits[b1 >> 4], kHexDigits[b1 & 0xF], '%', kHexDigits[b2 >> 4],
+                 kHexDigits[b2 & 0xF]},
+                6};
+  }
+  return table;
+}();
+
 inline char* PutPiece(char* out, const Piece& piece) {
   std::memcpy(out, piece.text, 8);
   return out + piece.length;
@@ -342,14 +356,12 @@ std::string UrlEncodeUtf8(std::u16string_view text) {
       const char32_t c = 0x10000 + ((u - 0xD800) << 10) + (text[++i] - 0xDC00);
       out = PutEscape(out, 0xF0 | (c >> 18));
       out = PutEscape(out, 0x80 | ((c >> 12) & 0x3F));
-      out = PutEscape(out, 0x80 | ((c >> 6) & 0x3F));
-      out = PutEscape(out, 0x80 | (c & 0x3F));
+      out = PutPiece(out, kUtf8Tails[c & 0xFFF]);
     } else {
       // A lone surrogate half has no UTF-8 form; it keeps the three bytes of
       // its own value, like any other unit.
       out = PutEscape(out, 0xE0 | (u >> 12));
-      out = PutEscape(out, 0x80 | ((u >> 6) & 0x3F));
-      out = PutEscape(out, 0x80 | (u & 0x3F));
+      out = PutPiece(out, kUtf8Tails[u & 0xFFF]);
     }
   }
   return Cut(buffer, out);
