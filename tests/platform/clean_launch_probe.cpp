@@ -1,11 +1,13 @@
 // Stands in for xdg-open in the clean-launch test: writes what it was given
 // besides its argument (open files, signal dispositions and mask, session) to
-// the file named by $KIVEN3_LAUNCH_PROBE, one fact per line.
+// the file named by $KIVEN3_LAUNCH_PROBE, one fact per line; ignored and
+// blocked signals only when there are any.
 #include <dirent.h>
 #include <unistd.h>
 
 #include <climits>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -29,13 +31,19 @@ int main(int argc, char** argv) {
   }
   closedir(fds);
 
-  sigset_t blocked;
-  sigprocmask(SIG_SETMASK, nullptr, &blocked);
-  for (int s = 1; s < NSIG; ++s) {
-    struct sigaction action = {};
-    if (sigaction(s, nullptr, &action) == 0 && action.sa_handler != SIG_DFL)
-      report += "not-default " + std::to_string(s) + "\n";
-    if (sigismember(&blocked, s) == 1) report += "blocked " + std::to_string(s) + "\n";
+  // Ignored and blocked signals as the kernel sees them (handlers a run-time
+  // library installs in this probe itself do not count). Signals 32 up to
+  // SIGRTMIN are the C library's own: its posix_spawn leaves them ignored, and
+  // a program using them installs its handlers itself.
+  std::uint64_t own = 0;
+  for (int s = 32; s < SIGRTMIN; ++s) own |= std::uint64_t{1} << (s - 1);
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    for (const std::string field : {"SigIgn:", "SigBlk:"}) {
+      if (line.rfind(field, 0) != 0) continue;
+      const std::uint64_t mask = std::stoull(line.substr(field.size()), nullptr, 16) & ~own;
+      if (mask != 0) report += field + " " + std::to_string(mask) + "\n";
+    }
   }
 
   const std::string partial = std::string(report_path) + ".part";
