@@ -1,14 +1,27 @@
 #include "platform/input_method.h"
 
+#include <QCoreApplication>
 #include <QEvent>
+#include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QInputMethodQueryEvent>
 #include <QObject>
+#include <QPointer>
 #include <QWidget>
 
 #ifdef _WIN32
 #include <windows.h>
 // imm.h needs the types of windows.h.
 #include <imm.h>
+#else
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QFileInfo>
+#include <QThread>
+#include <QTimer>
 #endif
 
 // What each platform gets:
@@ -16,15 +29,91 @@
 //   through IMM: JapaneseHiragana opens it in native full-width mode
 //   (hiragana); Off closes it, so typing is plain Latin until the user
 //   opens it again.
-// - Linux and the rest: input methods (IBus, Fcitx) offer no call that opens
-//   them from a program, so the mode is expressed through what they honour:
-//   JapaneseHiragana leaves composition enabled with no restricting hints;
-//   Off answers the input method that the widget takes no composition (a
-//   line edit would say it does, whatever its attribute) and hints Latin,
+// - Linux and the rest: the running framework is asked over D-Bus, never
+//   started, and never with a call that blocks the event loop:
+//   - fcitx5, through its controller on the session bus: Activate or
+//     Deactivate, once fcitx5 lists our input context as focused (its Qt
+//     frontend reports focus changes later than we see them);
+//   - IBus, through the connection of Qt's own IBus plugin, so the daemon
+//     takes the calls as ours and applies them to our focused context only:
+//     mozc's input mode menu set to hiragana or to direct input. Nothing
+//     else moves: no engine switch, no context of our own, no focus change
+//     that the panel would see.
+//   Off also answers the input method that the widget takes no composition
+//   (a line edit would say it does, whatever its attribute) and hints Latin,
 //   URL input.
+// - Everywhere: a commit that arrives in another widget after the focus has
+//   left a composing JapaneseHiragana widget (IBus sends it late) is put
+//   into the widget it was typed in.
 
 namespace kiven3::platform {
 namespace {
+
+// Takes a composition's late commit back to the box it was typed in. When
+// the focus leaves a composing box, Qt's IBus plugin commits the preedit
+// into the box, and then the daemon commits it once more, late, into
+// whatever has the focus by then; other frameworks may send only the late
+// one.
+class CommitKeeper : public QObject {
+ public:
+  static CommitKeeper& Instance() {
+    static auto* keeper = new CommitKeeper(QCoreApplication::instance());
+    return *keeper;
+  }
+
+  void Keep(QWidget* box) { box->setProperty(kComposesProperty, true); }
+
+  bool eventFilter(QObject* receiver, QEvent* event) override {
+    if (event->type() != QEvent::InputMethod) return false;
+    const auto* input = static_cast<QInputMethodEvent*>(event);
+    const QString commit = input->commitString();
+    if (!commit.isEmpty() && receiver != composing_ && receiver != committed_box_) {
+      if (!composing_.isNull()) {
+        // The box never got its composition: it goes there, not here.
+        QPointer<QWidget> box = composing_;
+        Committed(box, commit);
+        QInputMethodEvent into_box;
+        into_box.setCommitString(commit);
+        QCoreApplication::sendEvent(box, &into_box);
+        return true;
+      }
+      if (!committed_box_.isNull() && commit == committed_text_) {
+        // The box has it already.
+        committed_box_.clear();
+        return true;
+      }
+    }
+    if (!receiver->property(kComposesProperty).toBool()) return false;
+    if (!input->preeditString().isEmpty()) {
+      composing_ = static_cast<QWidget*>(receiver);
+      committed_box_.clear();
+    } else if (composing_ == receiver) {
+      if (!commit.isEmpty()) Committed(composing_, commit);
+      composing_.clear();
+    }
+    return false;
+  }
+
+ private:
+  static constexpr const char* kComposesProperty = "kiven3ComposesJapanese";
+
+  explicit CommitKeeper(QObject* application) : QObject(application) {
+    application->installEventFilter(this);
+  }
+
+  void Committed(QWidget* box, const QString& text) {
+    composing_.clear();
+    committed_box_ = box;
+    committed_text_ = text;
+  }
+
+  // The box showing a composition, until it is committed or dropped.
+  QPointer<QWidget> composing_;
+  // The box whose composition was committed last, and what it got, until
+  // the next composition starts.
+  QPointer<QWidget> committed_box_;
+  QString committed_text_;
+};
 
 #ifdef _WIN32
 class ImeSwitcher : public QObject {
@@ -80,14 +169,190 @@ class CompositionBlocker : public QObject {
     return true;
   }
 };
+
+// Sends the wanted mode to whichever framework serves the program. Each focus
+// change starts a new request; replies to an older one are dropped.
+class FrameworkSwitch : public QObject {
+ public:
+  static FrameworkSwitch& Instance() {
+    static auto* instance = new FrameworkSwitch(QCoreApplication::instance());
+    return *instance;
+  }
+
+  void Request(InputMode mode) {
+    mode_ = mode;
+    const int request = ++request_;
+    // Runs after Qt has handed the new focus to its input method plugin.
+    QTimer::singleShot(0, this, [this, request] { Apply(request); });
+  }
+
+  ~FrameworkSwitch() override {
+    if (connecting_ != nullptr) connecting_->wait();
+  }
+
+ private:
+  static constexpr int kFocusPolls = 40;
+  static constexpr int kFocusPollMs = 25;
+
+  explicit FrameworkSwitch(QObject* parent)
+      : QObject(parent), program_(QFileInfo(QCoreApplication::applicationFilePath()).fileName()) {}
+
+  bool Current(int request) const { return request == request_; }
+
+  void Apply(int request) {
+    if (!Current(request)) return;
+    QDBusConnection ibus(QStringLiteral("QIBusProxy"));
+    if (ibus.isConnected()) {
+      ApplyIBus(ibus, request);
+      return;
+    }
+    if (!session_ready_) {
+      ConnectSessionBus();
+      return;
+    }
+    ApplyFcitx5(request);
+  }
+
+  // The first connection to the session bus is made off the event loop, so
+  // it never holds up the first paint; the latest request runs when it is up.
+  void ConnectSessionBus() {
+    if (connecting_ != nullptr) return;
+    connecting_ = QThread::create([] { QDBusConnection::sessionBus(); });
+    connect(connecting_, &QThread::finished, this, [this] {
+      connecting_->deleteLater();
+      connecting_ = nullptr;
+      session_ready_ = true;
+      Apply(request_);
+    });
+    connecting_->start();
+  }
+
+  template <typename Handler>
+  void Call(const QDBusConnection& bus, QDBusMessage message, Handler handler) {
+    // Never let the call start a framework that is not running.
+    message.setAutoStartService(false);
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(message), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [watcher, handler](QDBusPendingCallWatcher*) {
+              watcher->deleteLater();
+              if (!watcher->isError()) handler(watcher->reply());
+            });
+  }
+
+  void ApplyIBus(const QDBusConnection& ibus, int request) {
+    const QString service = QStringLiteral("org.freedesktop.IBus");
+    Call(ibus,
+         QDBusMessage::createMethodCall(service, QStringLiteral("/org/freedesktop/IBus"), service,
+                                        QStringLiteral("CurrentInputContext")),
+         [this, ibus, service, request](const QDBusMessage& reply) {
+           if (!Current(request) || reply.arguments().isEmpty()) return;
+           const QString context = qvariant_cast<QDBusObjectPath>(reply.arguments().first()).path();
+           if (context.isEmpty()) return;
+           // The daemon serves a context only to the connection that made it,
+           // so a context of another program refuses this call.
+           QDBusMessage activate = QDBusMessage::createMethodCall(
+               service, context, QStringLiteral("org.freedesktop.IBus.InputContext"),
+               QStringLiteral("PropertyActivate"));
+           activate << (mode_ == InputMode::JapaneseHiragana ? QStringLiteral("InputMode.Hiragana")
+                                                             : QStringLiteral("InputMode.Direct"))
+                    << 1u;  // checked
+           Call(ibus, activate, [](const QDBusMessage&) {});
+         });
+  }
+
+  void ApplyFcitx5(int request) {
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return;
+    QDBusMessage has_owner = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+    has_owner << kFcitx5Service;
+    Call(bus, has_owner, [this, request](const QDBusMessage& reply) {
+      if (!Current(request) || reply.arguments().isEmpty() || !reply.arguments().first().toBool())
+        return;
+      AwaitFcitx5Focus(request, kFocusPolls);
+    });
+  }
+
+  // Activate and Deactivate act on the input context fcitx5 last saw take the
+  // focus: wait until that is ours, or another program's would switch.
+  void AwaitFcitx5Focus(int request, int polls_left) {
+    Call(QDBusConnection::sessionBus(), ControllerCall(QStringLiteral("DebugInfo")),
+         [this, request, polls_left](const QDBusMessage& reply) {
+           if (!Current(request) || reply.arguments().isEmpty()) return;
+           if (OursFocused(reply.arguments().first().toString())) {
+             Call(QDBusConnection::sessionBus(),
+                  ControllerCall(mode_ == InputMode::JapaneseHiragana
+                                     ? QStringLiteral("Activate")
+                                     : QStringLiteral("Deactivate")),
+                  [](const QDBusMessage&) {});
+           } else if (polls_left > 1) {
+             QTimer::singleShot(kFocusPollMs, this, [this, request, polls_left] {
+               if (Current(request)) AwaitFcitx5Focus(request, polls_left - 1);
+             });
+           }
+         });
+  }
+
+  // Whether fcitx5's listing of input contexts, one a line, shows ours
+  // focused:
+  //   IC [uuid] program:NAME frontend:dbus cap:... focus:1
+  // The address line takes no composition, but the context of the window
+  // keeps the focus all the same.
+  bool OursFocused(const QString& listing) const {
+    const QString program = QStringLiteral(" program:") + program_ + QLatin1Char(' ');
+    for (const QString& line : listing.split(QLatin1Char('\n'))) {
+      const QString context = line.trimmed();
+      if (context.startsWith(QLatin1String("IC [")) && context.contains(program) &&
+          context.endsWith(QLatin1String(" focus:1")))
+        return true;
+    }
+    return false;
+  }
+
+  static QDBusMessage ControllerCall(const QString& method) {
+    return QDBusMessage::createMethodCall(kFcitx5Service, QStringLiteral("/controller"),
+                                          QStringLiteral("org.fcitx.Fcitx.Controller1"), method);
+  }
+
+  static inline const QString kFcitx5Service = QStringLiteral("org.fcitx.Fcitx5");
+
+  const QString program_;
+  InputMode mode_ = InputMode::JapaneseHiragana;
+  int request_ = 0;
+  bool session_ready_ = false;
+  QThread* connecting_ = nullptr;
+};
+
+class FocusSwitch : public QObject {
+ public:
+  FocusSwitch(QWidget* widget, InputMode mode) : QObject(widget), mode_(mode) {
+    widget->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject*, QEvent* event) override {
+    // A menu closing hands the focus back without the user having moved it.
+    if (event->type() == QEvent::FocusIn &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::MenuBarFocusReason) {
+      FrameworkSwitch::Instance().Request(mode_);
+    }
+    return false;
+  }
+
+ private:
+  InputMode mode_;
+};
 #endif
 
 }  // namespace
 
 void SetInputModeOnFocus(QWidget* widget, InputMode mode) {
+  if (mode == InputMode::JapaneseHiragana) CommitKeeper::Instance().Keep(widget);
 #ifdef _WIN32
   new ImeSwitcher(widget, mode);
 #else
+  new FocusSwitch(widget, mode);
   if (mode == InputMode::Off) {
     new CompositionBlocker(widget);
     widget->setAttribute(Qt::WA_InputMethodEnabled, false);
