@@ -1,0 +1,169 @@
+#!/usr/bin/python3
+"""Types romaji into kiven3 through a real input method and reads the boxes.
+
+Usage (inside with-xvfb.sh, with-atspi.sh and with-input-method.sh):
+    type_japanese.py fcitx5|ibus|none PATH_TO_KIVEN3 SUPPORT_DIR
+
+The input method is mozc, started off, as on a fresh desktop session. Keys
+are real key events (xdotool); the boxes are read over AT-SPI, which shows
+committed text only. The program must switch the input method on in
+hiragana in each term box and off in the address line by itself.
+"""
+
+import os
+import subprocess
+import sys
+
+import pyatspi
+
+framework, program, support = sys.argv[1:4]
+sys.path.insert(0, support)
+from kiven3_atspi import (ADDRESS_LINE, TERM_BOXES, centre, check, collect,  # noqa: E402
+                          find_application, finish, poll, running_kiven3)
+
+TEXT2, TEXT3, TEXT4 = TERM_BOXES
+# The key that both fcitx5 (its trigger) and mozc (on IBus) take as the
+# user's own on/off switch.
+USER_SWITCH = "Zenkaku_Hankaku"
+
+
+def xdotool(*args):
+    subprocess.run(["xdotool", *args], check=True, capture_output=True, timeout=30)
+
+
+def bus_has_owner(name):
+    """Asks the session bus without starting anything."""
+    reply = subprocess.run(
+        ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+         "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", "string:" + name],
+        capture_output=True, text=True, timeout=10)
+    return "boolean true" in reply.stdout
+
+
+def fcitx5_state():
+    """fcitx5's state of the last focused input context: 1 off, 2 on."""
+    reply = subprocess.run(
+        ["dbus-send", "--session", "--print-reply", "--dest=org.fcitx.Fcitx5", "/controller",
+         "org.fcitx.Fcitx.Controller1.State"], capture_output=True, text=True, timeout=10)
+    return reply.stdout.split()[-1] if reply.returncode == 0 else None
+
+
+class Window:
+    def __init__(self, application):
+        self.texts = {name: found[0] for name, found in
+                      collect(application, pyatspi.ROLE_TEXT).items()}
+
+    def text(self, name):
+        return self.texts[name].queryText().getText(0, -1)
+
+    def clear(self, *names):
+        for name in names:
+            self.texts[name].queryEditableText().setTextContents("")
+            poll(lambda name=name: self.text(name) == "", 5)
+
+    def click(self, name):
+        x, y = centre(self.texts[name])
+        xdotool("mousemove", str(x), str(y), "click", "1")
+        # The click has landed once the box holds the focus.
+        poll(lambda: self.texts[name].getState().contains(pyatspi.STATE_FOCUSED), 5)
+
+    def expect(self, name, wanted, case, seconds=10):
+        """Polls until the box holds what is wanted and stays so."""
+        poll(lambda: self.text(name) == wanted, seconds)
+        got = self.text(name)
+        return check(got == wanted, f"{framework}: {case}: {name} holds {got!r}, not {wanted!r}")
+
+
+def type_keys(text, *keys):
+    xdotool("type", "--delay", "30", text)
+    if keys:
+        xdotool("key", "--delay", "30", *keys)
+
+
+def with_input_method(window):
+    # At start the focus is in Text2 and the input method must come on.
+    # Without a window manager the window is first activated by a click.
+    window.click(TEXT2)
+    if framework == "fcitx5":
+        check(poll(lambda: fcitx5_state() == "2", 10), "fcitx5 did not come on")
+    type_keys("sakura", "Return")
+    window.expect(TEXT2, "さくら", "first focus")
+
+    for name, romaji, kana in [(TEXT3, "yama", "やま"), (TEXT4, "umi", "うみ"),
+                               (TEXT2, "ka", "さくらか")]:
+        window.click(name)
+        type_keys(romaji, "Return")
+        window.expect(name, kana, "each term box")
+
+    # The address line switches the input method off and takes Latin.
+    window.click(ADDRESS_LINE)
+    type_keys("abc")
+    window.expect(ADDRESS_LINE, "abc", "address line with the input method on")
+    if framework == "fcitx5":
+        check(poll(lambda: fcitx5_state() == "1", 5), f"fcitx5 is still on in the address line")
+
+    # The user switches the input method off in a term box; after the
+    # address line the next term box has it on again.
+    window.clear(TEXT3, ADDRESS_LINE)
+    window.click(TEXT3)
+    type_keys("ka", "Return")
+    window.expect(TEXT3, "か", "before the user switches off")
+    xdotool("key", USER_SWITCH)
+    type_keys("cd")
+    window.expect(TEXT3, "かcd", "switched off by the user")
+    window.clear(TEXT3)
+    window.click(ADDRESS_LINE)
+    type_keys("x")
+    window.click(TEXT3)
+    type_keys("ka", "Return")
+    window.expect(TEXT3, "か", "term box after the address line")
+    window.expect(ADDRESS_LINE, "x", "term box after the address line")
+
+    # A composition left open while the focus moves stays in its box.
+    window.clear(TEXT2, TEXT4, ADDRESS_LINE)
+    window.click(TEXT2)
+    type_keys("sakura")
+    window.click(ADDRESS_LINE)
+    type_keys("x")
+    window.expect(TEXT2, "さくら", "composition open while the focus moves")
+    window.expect(ADDRESS_LINE, "x", "composition open while the focus moves")
+    window.click(TEXT4)
+    type_keys("yama")
+    window.click(TEXT3)
+    type_keys("umi", "Return")
+    window.expect(TEXT4, "やま", "composition open while the focus moves to a term box")
+    window.expect(TEXT3, "かうみ", "composition open while the focus moves to a term box")
+
+
+def without_input_method(window):
+    window.click(TEXT2)
+    type_keys("sakura")
+    window.expect(TEXT2, "sakura", "no input method")
+    window.click(ADDRESS_LINE)
+    type_keys("x")
+    window.expect(ADDRESS_LINE, "x", "no input method")
+    window.click(TEXT3)
+    type_keys("yama")
+    window.expect(TEXT3, "yama", "no input method")
+    for name in ["org.fcitx.Fcitx5", "org.freedesktop.IBus", "org.freedesktop.portal.IBus"]:
+        check(not bus_has_owner(name), f"something started {name}")
+
+
+def run():
+    application = poll(find_application)
+    if not check(application is not None, "kiven3 does not show up on the accessibility bus"):
+        return
+    window = Window(application)
+    if not check(all(name in window.texts for name in TERM_BOXES + [ADDRESS_LINE]),
+                 "the text boxes are not all on the accessibility bus"):
+        return
+    if framework == "none":
+        without_input_method(window)
+    else:
+        with_input_method(window)
+
+
+if __name__ == "__main__":
+    with running_kiven3(program, os.path.join(support)):
+        run()
+    sys.exit(finish())
