@@ -179,7 +179,9 @@ class FrameworkSwitch : public QObject {
     return *instance;
   }
 
-  void Request(InputMode mode) {
+  void Request(QWidget* widget, InputMode mode) {
+    if (widget != widget_) refocused_ = false;
+    widget_ = widget;
     mode_ = mode;
     const int request = ++request_;
     // Runs after Qt has handed the new focus to its input method plugin.
@@ -281,11 +283,19 @@ class FrameworkSwitch : public QObject {
          [this, request, polls_left](const QDBusMessage& reply) {
            if (!Current(request) || reply.arguments().isEmpty()) return;
            if (OursFocused(reply.arguments().first().toString())) {
+             refocused_ = false;
              Call(QDBusConnection::sessionBus(),
                   ControllerCall(mode_ == InputMode::JapaneseHiragana
                                      ? QStringLiteral("Activate")
                                      : QStringLiteral("Deactivate")),
                   [](const QDBusMessage&) {});
+           } else if (polls_left == kFocusPolls / 2 && !refocused_ && !widget_.isNull() &&
+                      widget_->hasFocus()) {
+             // Now and then fcitx5 takes the frontend's first focus-in for a
+             // new context without focusing it; a second one is taken.
+             refocused_ = true;
+             widget_->clearFocus();
+             widget_->setFocus(Qt::OtherFocusReason);
            } else if (polls_left > 1) {
              QTimer::singleShot(kFocusPollMs, this, [this, request, polls_left] {
                if (Current(request)) AwaitFcitx5Focus(request, polls_left - 1);
@@ -318,8 +328,10 @@ class FrameworkSwitch : public QObject {
   static inline const QString kFcitx5Service = QStringLiteral("org.fcitx.Fcitx5");
 
   const QString program_;
+  QPointer<QWidget> widget_;
   InputMode mode_ = InputMode::JapaneseHiragana;
   int request_ = 0;
+  bool refocused_ = false;
   bool session_ready_ = false;
   QThread* connecting_ = nullptr;
 };
@@ -330,12 +342,12 @@ class FocusSwitch : public QObject {
     widget->installEventFilter(this);
   }
 
-  bool eventFilter(QObject*, QEvent* event) override {
+  bool eventFilter(QObject* watched, QEvent* event) override {
     // A menu closing hands the focus back without the user having moved it.
     if (event->type() == QEvent::FocusIn &&
         static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason &&
         static_cast<QFocusEvent*>(event)->reason() != Qt::MenuBarFocusReason) {
-      FrameworkSwitch::Instance().Request(mode_);
+      FrameworkSwitch::Instance().Request(static_cast<QWidget*>(watched), mode_);
     }
     return false;
   }
