@@ -13,6 +13,7 @@ hiragana in each term box and off in the address line by itself.
 import os
 import subprocess
 import sys
+import time
 
 import pyatspi
 
@@ -22,6 +23,9 @@ from kiven3_atspi import (ADDRESS_LINE, TERM_BOXES, centre, check, collect,  # n
                           find_application, finish, poll, running_kiven3)
 
 TEXT2, TEXT3, TEXT4 = TERM_BOXES
+GUIDE_BUTTON, GUIDE_CAPTION = "エンジンの特徴", "エンジンの特徴"
+PICKER_BUTTON, PICKER_CAPTION = "検索語句をー覧から選んでドラッグ", "検索語句一覧"
+KEYWORD = "ショッピング"
 # The key that both fcitx5 (its trigger) and mozc (on IBus) take as the
 # user's own on/off switch.
 USER_SWITCH = "Zenkaku_Hankaku"
@@ -48,8 +52,25 @@ def fcitx5_state():
     return reply.stdout.split()[-1] if reply.returncode == 0 else None
 
 
+def window_by_name(name):
+    found = subprocess.run(["xdotool", "search", "--name", "^" + name + "$"],
+                           capture_output=True, text=True).stdout.split()
+    return found[0] if found else None
+
+
+def drag(start, end, steps=12):
+    """A real drag: press, move in steps (Qt needs the motion), release."""
+    xdotool("mousemove", str(start[0]), str(start[1]), "mousedown", "1")
+    for i in range(1, steps + 1):
+        xdotool("mousemove", str(start[0] + (end[0] - start[0]) * i // steps),
+                str(start[1] + (end[1] - start[1]) * i // steps))
+        time.sleep(0.03)
+    xdotool("mouseup", "1")
+
+
 class Window:
     def __init__(self, application):
+        self.application = application
         self.texts = {name: found[0] for name, found in
                       collect(application, pyatspi.ROLE_TEXT).items()}
 
@@ -75,7 +96,8 @@ class Window:
 
 
 def type_keys(text, *keys):
-    xdotool("type", "--delay", "30", text)
+    if text:
+        xdotool("type", "--delay", "30", text)
     if keys:
         xdotool("key", "--delay", "30", *keys)
 
@@ -133,6 +155,29 @@ def with_input_method(window):
     type_keys("umi", "Return")
     window.expect(TEXT4, "やま", "composition open while the focus moves to a term box")
     window.expect(TEXT3, "かうみ", "composition open while the focus moves to a term box")
+
+    # The guide and the picker leave the input method alone: after a keyword
+    # is dragged into a term box, typing there goes on in hiragana.
+    buttons = collect(window.application, pyatspi.ROLE_PUSH_BUTTON)
+    for button, caption, place in [(GUIDE_BUTTON, GUIDE_CAPTION, (560, 500)),
+                                   (PICKER_BUTTON, PICKER_CAPTION, (560, 60))]:
+        xdotool("mousemove", *map(str, centre(buttons[button][0])), "click", "1")
+        opened = poll(lambda caption=caption: window_by_name(caption), 10)
+        if not check(opened, f"{framework}: {caption} did not open"):
+            return
+        xdotool("windowmove", opened, *map(str, place))
+    label = poll(lambda: (lambda labels: labels[KEYWORD][0] if KEYWORD in labels else None)(
+        collect(window.application, pyatspi.ROLE_LABEL)), 10)
+    if not check(label is not None, f"{framework}: the keyword {KEYWORD} is not shown"):
+        return
+    poll(lambda: centre(label)[0] >= 560, 5)
+    window.clear(TEXT4)
+    drag(centre(label), centre(window.texts[TEXT4]))
+    window.expect(TEXT4, KEYWORD, "drop from the picker")
+    window.click(TEXT4)
+    type_keys("", "End")
+    type_keys("ka", "Return")
+    window.expect(TEXT4, KEYWORD + "か", "typing after a drop from the picker")
 
 
 def without_input_method(window):
