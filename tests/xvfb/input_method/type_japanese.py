@@ -68,6 +68,23 @@ def drag(start, end, steps=12):
     xdotool("mouseup", "1")
 
 
+def ibus_composes_elsewhere():
+    """Whether mozc composes a key typed into another program's input
+    context: mozc on IBus keeps one input mode for every program."""
+    import gi
+    gi.require_version("IBus", "1.0")
+    from gi.repository import IBus
+    bus = IBus.Bus()
+    context = bus.create_input_context("another program")
+    context.set_capabilities(IBus.Capabilite.FOCUS | IBus.Capabilite.PREEDIT_TEXT)
+    context.focus_in()
+    composes = context.process_key_event(IBus.KEY_a, 30, 0)  # evdev code of A
+    context.process_key_event(IBus.KEY_Escape, 1, 0)
+    context.focus_out()
+    context.destroy()
+    return composes
+
+
 class Window:
     def __init__(self, application):
         self.application = application
@@ -122,7 +139,7 @@ def with_input_method(window):
     type_keys("abc")
     window.expect(ADDRESS_LINE, "abc", "address line with the input method on")
     if framework == "fcitx5":
-        check(poll(lambda: fcitx5_state() == "1", 5), f"fcitx5 is still on in the address line")
+        check(poll(lambda: fcitx5_state() == "1", 5), "fcitx5 is still on in the address line")
 
     # The user switches the input method off in a term box; after the
     # address line the next term box has it on again.
@@ -178,6 +195,18 @@ def with_input_method(window):
     type_keys("", "End")
     type_keys("ka", "Return")
     window.expect(TEXT4, KEYWORD + "か", "typing after a drop from the picker")
+
+    if framework == "ibus":
+        # The switch is mozc's own mode, which other programs share: after
+        # the address line another program's context gets direct input. (The
+        # probe takes IBus's focus without taking the window's: it comes last.)
+        window.clear(ADDRESS_LINE)
+        window.click(ADDRESS_LINE)
+        # Once a key typed after the click is in, so is the switch (its
+        # calls take a millisecond or two).
+        type_keys("w")
+        window.expect(ADDRESS_LINE, "w", "address line before another program types")
+        check(not ibus_composes_elsewhere(), "ibus: mozc stays in hiragana in the address line")
 
 
 def without_input_method(window):
