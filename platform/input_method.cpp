@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
+#include <utility>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -15,10 +16,9 @@
 #include <imm.h>
 #else
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
 #include <QFileInfo>
 #include <QThread>
 #include <QTimer>
@@ -35,10 +35,11 @@
 //     Deactivate, once fcitx5 lists our input context as focused (its Qt
 //     frontend reports focus changes later than we see them);
 //   - IBus, through the connection of Qt's own IBus plugin, so the daemon
-//     takes the calls as ours and applies them to our focused context only:
-//     mozc's input mode menu set to hiragana or to direct input. Nothing
-//     else moves: no engine switch, no context of our own, no focus change
-//     that the panel would see.
+//     takes the calls as ours and applies them to our focused context only
+//     (it refuses them for another program's): mozc's input mode menu set to
+//     hiragana or to direct input. Nothing else moves: no engine switch, no
+//     context of our own, no focus change that the panel would see. mozc
+//     keeps one mode for all programs, so the next one starts in ours.
 //   Off also answers the input method that the widget takes no composition
 //   (a line edit would say it does, whatever its attribute) and hints Latin,
 //   URL input.
@@ -229,37 +230,70 @@ class FrameworkSwitch : public QObject {
     connecting_->start();
   }
 
-  template <typename Handler>
-  void Call(const QDBusConnection& bus, QDBusMessage message, Handler handler) {
+  // Sends the call without waiting; the reply goes to the handler, a failure
+  // (an error, no reply) to the fallback.
+  template <typename Handler, typename Fallback>
+  void Call(const QDBusConnection& bus, QDBusMessage message, Handler handler, Fallback fallback) {
     // Never let the call start a framework that is not running.
     message.setAutoStartService(false);
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(message), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [watcher, handler](QDBusPendingCallWatcher*) {
+            [watcher, handler, fallback](QDBusPendingCallWatcher*) {
               watcher->deleteLater();
-              if (!watcher->isError()) handler(watcher->reply());
+              if (watcher->isError()) {
+                fallback();
+              } else {
+                handler(watcher->reply());
+              }
             });
   }
+  template <typename Handler>
+  void Call(const QDBusConnection& bus, QDBusMessage message, Handler handler) {
+    Call(bus, std::move(message), handler, [] {});
+  }
 
+  // Qt's plugin keeps its context as long as its connection, so once known
+  // the mode goes out at once, right behind the plugin's focus-in on the same
+  // connection, and so ahead of the keys typed next.
   void ApplyIBus(const QDBusConnection& ibus, int request) {
+    if (ibus_context_.isEmpty()) {
+      FindIBusContext(ibus, request);
+      return;
+    }
+    Call(
+        ibus, IBusModeCall(ibus_context_), [](const QDBusMessage&) {},
+        [this, ibus, request] {
+          ibus_context_.clear();
+          if (Current(request)) FindIBusContext(ibus, request);
+        });
+  }
+
+  // The daemon serves a context only to the connection that made it, so
+  // when the focused context is another program's the call is refused and
+  // nothing changes.
+  void FindIBusContext(const QDBusConnection& ibus, int request) {
     const QString service = QStringLiteral("org.freedesktop.IBus");
     Call(ibus,
          QDBusMessage::createMethodCall(service, QStringLiteral("/org/freedesktop/IBus"), service,
                                         QStringLiteral("CurrentInputContext")),
-         [this, ibus, service, request](const QDBusMessage& reply) {
+         [this, ibus, request](const QDBusMessage& reply) {
            if (!Current(request) || reply.arguments().isEmpty()) return;
            const QString context = qvariant_cast<QDBusObjectPath>(reply.arguments().first()).path();
            if (context.isEmpty()) return;
-           // The daemon serves a context only to the connection that made it,
-           // so a context of another program refuses this call.
-           QDBusMessage activate = QDBusMessage::createMethodCall(
-               service, context, QStringLiteral("org.freedesktop.IBus.InputContext"),
-               QStringLiteral("PropertyActivate"));
-           activate << (mode_ == InputMode::JapaneseHiragana ? QStringLiteral("InputMode.Hiragana")
-                                                             : QStringLiteral("InputMode.Direct"))
-                    << 1u;  // checked
-           Call(ibus, activate, [](const QDBusMessage&) {});
+           Call(ibus, IBusModeCall(context),
+                [this, context](const QDBusMessage&) { ibus_context_ = context; });
          });
+  }
+
+  // mozc's input mode menu: hiragana, or direct input.
+  QDBusMessage IBusModeCall(const QString& context) const {
+    QDBusMessage activate = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.IBus"), context,
+        QStringLiteral("org.freedesktop.IBus.InputContext"), QStringLiteral("PropertyActivate"));
+    activate << (mode_ == InputMode::JapaneseHiragana ? QStringLiteral("InputMode.Hiragana")
+                                                      : QStringLiteral("InputMode.Direct"))
+             << 1u;  // checked
+    return activate;
   }
 
   void ApplyFcitx5(int request) {
@@ -328,6 +362,7 @@ class FrameworkSwitch : public QObject {
   static inline const QString kFcitx5Service = QStringLiteral("org.fcitx.Fcitx5");
 
   const QString program_;
+  QString ibus_context_;  // Qt's, once the daemon has taken a call on it
   QPointer<QWidget> widget_;
   InputMode mode_ = InputMode::JapaneseHiragana;
   int request_ = 0;
