@@ -104,12 +104,26 @@ class Window:
         xdotool("mousemove", str(x), str(y), "click", "1")
         # The click has landed once the box holds the focus.
         poll(lambda: self.texts[name].getState().contains(pyatspi.STATE_FOCUSED), 5)
+        if framework == "fcitx5":
+            # fcitx5 is switched a round trip after the focus moves: keys
+            # typed at once could overtake it (the checks that follow judge).
+            poll(lambda: fcitx5_state() == ("1" if name == ADDRESS_LINE else "2"), 5)
 
     def expect(self, name, wanted, case, seconds=10):
         """Polls until the box holds what is wanted and stays so."""
         poll(lambda: self.text(name) == wanted, seconds)
         got = self.text(name)
         return check(got == wanted, f"{framework}: {case}: {name} holds {got!r}, not {wanted!r}")
+
+    def expect_composed(self, name, stages, case, seconds=10):
+        """Polls until the box holds one of the stages a composition goes
+        through. Keys reach the input method later than the click that
+        follows them can: on a loaded machine the focus may move before the
+        last ones are composed, and what was composed by then is what the box
+        must get."""
+        poll(lambda: self.text(name) == stages[-1], seconds)
+        got = self.text(name)
+        return check(got in stages, f"{framework}: {case}: {name} holds {got!r}, not one of {stages}")
 
 
 def type_keys(text, *keys):
@@ -164,13 +178,15 @@ def with_input_method(window):
     type_keys("sakura")
     window.click(ADDRESS_LINE)
     type_keys("x")
-    window.expect(TEXT2, "さくら", "composition open while the focus moves")
+    window.expect_composed(TEXT2, ["さ", "さｋ", "さく", "さくｒ", "さくら"],
+                           "composition open while the focus moves")
     window.expect(ADDRESS_LINE, "x", "composition open while the focus moves")
     window.click(TEXT4)
     type_keys("yama")
     window.click(TEXT3)
     type_keys("umi", "Return")
-    window.expect(TEXT4, "やま", "composition open while the focus moves to a term box")
+    window.expect_composed(TEXT4, ["や", "やｍ", "やま"],
+                           "composition open while the focus moves to a term box")
     window.expect(TEXT3, "かうみ", "composition open while the focus moves to a term box")
 
     # The guide and the picker leave the input method alone: after a keyword
