@@ -117,36 +117,23 @@ class CommitKeeper : public QObject {
 };
 
 #ifdef _WIN32
-class ImeSwitcher : public QObject {
- public:
-  ImeSwitcher(QWidget* widget, InputMode mode) : QObject(widget), mode_(mode) {
-    widget->installEventFilter(this);
+// Opens the window's input context in native full-width mode (hiragana), or
+// closes it.
+void SwitchInputMode(QWidget* widget, InputMode mode) {
+  const HWND window = reinterpret_cast<HWND>(widget->window()->winId());
+  const HIMC context = ImmGetContext(window);
+  if (context == nullptr) return;
+  if (mode == InputMode::JapaneseHiragana) {
+    ImmSetOpenStatus(context, TRUE);
+    DWORD conversion = 0;
+    DWORD sentence = 0;
+    ImmGetConversionStatus(context, &conversion, &sentence);
+    ImmSetConversionStatus(context, IME_CMODE_NATIVE | IME_CMODE_FULLSHAPE, sentence);
+  } else {
+    ImmSetOpenStatus(context, FALSE);
   }
-
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::FocusIn) Switch(static_cast<QWidget*>(watched));
-    return false;
-  }
-
- private:
-  void Switch(QWidget* widget) const {
-    const HWND window = reinterpret_cast<HWND>(widget->window()->winId());
-    const HIMC context = ImmGetContext(window);
-    if (context == nullptr) return;
-    if (mode_ == InputMode::JapaneseHiragana) {
-      ImmSetOpenStatus(context, TRUE);
-      DWORD conversion = 0;
-      DWORD sentence = 0;
-      ImmGetConversionStatus(context, &conversion, &sentence);
-      ImmSetConversionStatus(context, IME_CMODE_NATIVE | IME_CMODE_FULLSHAPE, sentence);
-    } else {
-      ImmSetOpenStatus(context, FALSE);
-    }
-    ImmReleaseContext(window, context);
-  }
-
-  InputMode mode_;
-};
+  ImmReleaseContext(window, context);
+}
 #else
 // Answers the input method's queries for the widget, with composition off.
 class CompositionBlocker : public QObject {
@@ -371,6 +358,11 @@ class FrameworkSwitch : public QObject {
   QThread* connecting_ = nullptr;
 };
 
+void SwitchInputMode(QWidget* widget, InputMode mode) {
+  FrameworkSwitch::Instance().Request(widget, mode);
+}
+#endif
+
 class FocusSwitch : public QObject {
  public:
   FocusSwitch(QWidget* widget, InputMode mode) : QObject(widget), mode_(mode) {
@@ -382,7 +374,7 @@ class FocusSwitch : public QObject {
     if (event->type() == QEvent::FocusIn &&
         static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason &&
         static_cast<QFocusEvent*>(event)->reason() != Qt::MenuBarFocusReason) {
-      FrameworkSwitch::Instance().Request(static_cast<QWidget*>(watched), mode_);
+      SwitchInputMode(static_cast<QWidget*>(watched), mode_);
     }
     return false;
   }
@@ -390,16 +382,13 @@ class FocusSwitch : public QObject {
  private:
   InputMode mode_;
 };
-#endif
 
 }  // namespace
 
 void SetInputModeOnFocus(QWidget* widget, InputMode mode) {
   if (mode == InputMode::JapaneseHiragana) CommitKeeper::Instance().Keep(widget);
-#ifdef _WIN32
-  new ImeSwitcher(widget, mode);
-#else
   new FocusSwitch(widget, mode);
+#ifndef _WIN32
   if (mode == InputMode::Off) {
     new CompositionBlocker(widget);
     widget->setAttribute(Qt::WA_InputMethodEnabled, false);
