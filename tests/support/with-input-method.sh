@@ -21,8 +21,8 @@ has_owner() {
 }
 
 poll() {
-  local i
-  for i in $(seq 400); do
+  local _
+  for _ in $(seq 400); do
     "$@" && return 0
     sleep 0.05
   done
