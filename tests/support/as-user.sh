@@ -22,6 +22,8 @@ for argument in "$@"; do
 done
 set -- env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" \
   XDG_DATA_HOME="$home/.local/share" "${arguments[@]}"
+# The caller's folder may be closed to the user (a build under /root).
+cd "$home" || exit 2
 if [ "$(id -u)" -eq 0 ]; then
   chown -R 65534:65534 "$home"
   setpriv --reuid=65534 --regid=65534 --clear-groups "$@"
