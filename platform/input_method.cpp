@@ -58,7 +58,9 @@ namespace {
 class CommitKeeper : public QObject {
  public:
   static CommitKeeper& Instance() {
-    static auto* keeper = new CommitKeeper(QCoreApplication::instance());
+    // One per application object: it goes with the application.
+    static QPointer<CommitKeeper> keeper;
+    if (keeper.isNull()) keeper = new CommitKeeper(QCoreApplication::instance());
     return *keeper;
   }
 
@@ -163,7 +165,8 @@ class CompositionBlocker : public QObject {
 class FrameworkSwitch : public QObject {
  public:
   static FrameworkSwitch& Instance() {
-    static auto* instance = new FrameworkSwitch(QCoreApplication::instance());
+    static QPointer<FrameworkSwitch> instance;
+    if (instance.isNull()) instance = new FrameworkSwitch(QCoreApplication::instance());
     return *instance;
   }
 
