@@ -20,6 +20,8 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringList>
 #include <QThread>
 #include <QTimer>
 #endif
@@ -33,7 +35,10 @@
 //   started, and never with a call that blocks the event loop:
 //   - fcitx5, through its controller on the session bus: Activate or
 //     Deactivate, once fcitx5 lists our input context as focused (its Qt
-//     frontend reports focus changes later than we see them);
+//     frontend reports focus changes later than we see them); after
+//     Activate, mozc's Hiragana key on Qt's own context, through the
+//     connection of Qt's fcitx5 plugin, so mozc composes hiragana whatever
+//     mode the user left it in there;
 //   - IBus, through the connection of Qt's own IBus plugin, so the daemon
 //     takes the calls as ours and applies them to our focused context only
 //     (it refuses them for another program's): mozc's input mode menu set to
@@ -308,11 +313,12 @@ class FrameworkSwitch : public QObject {
            if (!Current(request) || reply.arguments().isEmpty()) return;
            if (OursFocused(reply.arguments().first().toString())) {
              refocused_ = false;
+             const bool on = mode_ == InputMode::JapaneseHiragana;
              Call(QDBusConnection::sessionBus(),
-                  ControllerCall(mode_ == InputMode::JapaneseHiragana
-                                     ? QStringLiteral("Activate")
-                                     : QStringLiteral("Deactivate")),
-                  [](const QDBusMessage&) {});
+                  ControllerCall(on ? QStringLiteral("Activate") : QStringLiteral("Deactivate")),
+                  [this, request, on](const QDBusMessage&) {
+                    if (on && Current(request)) Fcitx5Hiragana(request);
+                  });
            } else if (polls_left == kFocusPolls / 2 && !refocused_ && !widget_.isNull() &&
                       widget_->hasFocus()) {
              // Now and then fcitx5 takes the frontend's first focus-in for a
@@ -326,6 +332,71 @@ class FrameworkSwitch : public QObject {
              });
            }
          });
+  }
+
+  // mozc on fcitx5 keeps a mode for each input context, and Activate brings
+  // back the one ours had (katakana, say, or direct input). Its Hiragana key
+  // selects hiragana; it goes to Qt's own context through the connection of
+  // Qt's fcitx5 plugin, since fcitx5 takes a context's calls only from the
+  // connection that made it. Consumed by mozc, it never reaches the box.
+  void Fcitx5Hiragana(int request) {
+    const QDBusConnection fcitx(QStringLiteral("fcitx"));
+    if (!fcitx.isConnected()) return;
+    if (fcitx5_contexts_.isEmpty()) {
+      FindFcitx5Contexts(fcitx, request);
+      return;
+    }
+    const auto look_again = [this, fcitx, request] {
+      // The window's context has gone (or fcitx5 restarted and the path is
+      // another program's now).
+      if (fcitx5_contexts_.isEmpty()) return;
+      fcitx5_contexts_.clear();
+      if (Current(request)) FindFcitx5Contexts(fcitx, request);
+    };
+    for (const QString& context : std::as_const(fcitx5_contexts_)) {
+      Call(
+          fcitx, HiraganaKey(context, false),
+          [this, fcitx, context, look_again](const QDBusMessage& taken) {
+            if (taken.arguments().isEmpty() || !taken.arguments().first().toBool()) {
+              look_again();
+              return;
+            }
+            Call(fcitx, HiraganaKey(context, true), [](const QDBusMessage&) {});
+          },
+          look_again);
+    }
+  }
+
+  // fcitx5 refuses the key for another program's context (it answers false
+  // and passes nothing on), so sending it to every context finds ours.
+  void FindFcitx5Contexts(const QDBusConnection& fcitx, int request) {
+    Call(fcitx,
+         QDBusMessage::createMethodCall(kFcitx5Service, kFcitx5Contexts,
+                                        QStringLiteral("org.freedesktop.DBus.Introspectable"),
+                                        QStringLiteral("Introspect")),
+         [this, fcitx, request](const QDBusMessage& reply) {
+           if (!Current(request) || reply.arguments().isEmpty()) return;
+           static const QRegularExpression node(QStringLiteral("<node name=\"(\\d+)\""));
+           auto nodes = node.globalMatch(reply.arguments().first().toString());
+           while (nodes.hasNext()) {
+             const QString context = kFcitx5Contexts + QLatin1Char('/') + nodes.next().captured(1);
+             Call(fcitx, HiraganaKey(context, false),
+                  [this, fcitx, context](const QDBusMessage& taken) {
+                    if (taken.arguments().isEmpty() || !taken.arguments().first().toBool()) return;
+                    if (!fcitx5_contexts_.contains(context)) fcitx5_contexts_ << context;
+                    Call(fcitx, HiraganaKey(context, true), [](const QDBusMessage&) {});
+                  });
+           }
+         });
+  }
+
+  static QDBusMessage HiraganaKey(const QString& context, bool release) {
+    constexpr uint kHiraganaKeysym = 0xff25;
+    QDBusMessage key = QDBusMessage::createMethodCall(
+        kFcitx5Service, context, QStringLiteral("org.fcitx.Fcitx.InputContext1"),
+        QStringLiteral("ProcessKeyEvent"));
+    key << kHiraganaKeysym << 0u << 0u << release << 0u;
+    return key;
   }
 
   // Whether fcitx5's listing of input contexts, one a line, shows ours
@@ -350,9 +421,12 @@ class FrameworkSwitch : public QObject {
   }
 
   static inline const QString kFcitx5Service = QStringLiteral("org.fcitx.Fcitx5");
+  static inline const QString kFcitx5Contexts =
+      QStringLiteral("/org/freedesktop/portal/inputcontext");
 
   const QString program_;
-  QString ibus_context_;  // Qt's, once the daemon has taken a call on it
+  QString ibus_context_;         // Qt's, once the daemon has taken a call on it
+  QStringList fcitx5_contexts_;  // Qt's, once fcitx5 has taken the key on them
   QPointer<QWidget> widget_;
   InputMode mode_ = InputMode::JapaneseHiragana;
   int request_ = 0;

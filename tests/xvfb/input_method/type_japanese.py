@@ -172,6 +172,23 @@ def with_input_method(window):
     window.expect(TEXT3, "か", "term box after the address line")
     window.expect(ADDRESS_LINE, "x", "term box after the address line")
 
+    # The user switches mozc to another mode in a term box (katakana, or
+    # half-width alphanumeric with Eisu); the next term box, reached at once
+    # or through the address line, composes hiragana again.
+    for mode_key, typed in [("Katakana", "カ"), ("Eisu_toggle", "ka")]:
+        for via in [[], [ADDRESS_LINE]]:
+            case = f"term box after {mode_key} in another" + (" and the address line" if via else "")
+            window.clear(TEXT2, TEXT3)
+            window.click(TEXT2)
+            xdotool("key", mode_key)
+            type_keys("ka", "Return")
+            window.expect(TEXT2, typed, f"{mode_key} pressed by the user")
+            for name in via + [TEXT3]:
+                window.click(name)
+            type_keys("ka", "Return")
+            window.expect(TEXT3, "か", case)
+            window.expect(TEXT2, typed, case)
+
     # A composition left open while the focus moves stays in its box.
     window.clear(TEXT2, TEXT4, ADDRESS_LINE)
     window.click(TEXT2)
