@@ -7,6 +7,13 @@
 # BUILD_DIR is a tree configured with -DKIVEN3_BENCH=ON (Release for figures
 # worth keeping). Results go to BUILD_DIR/bench/startup/results; the plot
 # there too unless PLOT.png is given.
+#
+# Then the same again on a private session bus as an ordinary user, with no
+# input method, with fcitx5 and with IBus running (each with mozc, the
+# program started with the matching QT_IM_MODULE, and the window given the
+# focus as it maps, so the term box switches the input method during
+# start-up): results in results/im-none, results/im-fcitx5 and
+# results/im-ibus.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -24,6 +31,23 @@ status=0
 "$root/tests/support/with-xvfb.sh" "$bench/startup_bench" \
   --kiven3 "$build/app/kiven3" --bare "$bench/bare_window" \
   --probe-dir "$bench/probe" --out "$out" --runs "$runs" || status=$?
+
+support="$root/tests/support"
+for framework in none fcitx5 ibus; do
+  echo "With input method: $framework"
+  # Written by the ordinary user, then kept beside the other results.
+  scratch=$(mktemp -d)
+  chmod 0777 "$scratch"
+  "$support/as-user.sh" @"$support/with-xvfb.sh" @"$support/with-atspi.sh" \
+    @"$support/with-input-method.sh" "$framework" \
+    env -u QT_LINUX_ACCESSIBILITY_ALWAYS_ON @"$bench/startup_bench" \
+    --kiven3 @"$build/app/kiven3" --bare @"$bench/bare_window" \
+    --probe-dir @"$bench/probe" --out "$scratch" --runs "$runs" --focus-on-map 1 || status=$?
+  rm -rf "$out/im-$framework"
+  cp -r "$scratch" "$out/im-$framework"
+  rm -rf "$scratch"
+done
+
 if command -v gnuplot >/dev/null; then
   gnuplot -e "results='$out'; output='$plot'" "$here/startup.gp"
   echo "Plot: $plot"

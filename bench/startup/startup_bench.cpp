@@ -62,6 +62,9 @@ struct Options {
   int warmup = 1;
   int clicks = 3;
   int settle_ms = 300;
+  // Give the window the keyboard focus as it maps, as a window manager
+  // would: the focused text box then switches the input method at start.
+  bool focus_on_map = false;
   int timeout_ms = 15000;
   int click_x = 168;  // the Google button's centre on the screen
   int click_y = 258;
@@ -70,7 +73,8 @@ struct Options {
 void Usage() {
   std::cerr << "usage: startup_bench --kiven3 PATH --bare PATH --probe-dir DIR --out DIR\n"
                "                     [--runs N] [--warmup N] [--clicks N] [--settle-ms MS]\n"
-               "                     [--timeout-ms MS] [--click X,Y] [--bare-arg ARG]...\n";
+               "                     [--timeout-ms MS] [--click X,Y] [--bare-arg ARG]...\n"
+               "                     [--focus-on-map 0|1]\n";
 }
 
 Options ParseOptions(int argc, char* argv[]) {
@@ -106,6 +110,8 @@ Options ParseOptions(int argc, char* argv[]) {
       options.warmup = number(name, value, 0);
     } else if (name == "--clicks") {
       options.clicks = number(name, value, 0);
+    } else if (name == "--focus-on-map") {
+      options.focus_on_map = number(name, value, 0) != 0;
     } else if (name == "--settle-ms") {
       options.settle_ms = number(name, value, 0);
     } else if (name == "--timeout-ms") {
@@ -212,6 +218,10 @@ class Display {
     message.data.data32[2] = window;
     xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT,
                    reinterpret_cast<const char*>(&message));
+    xcb_flush(connection_);
+  }
+  void Focus(xcb_window_t window) {
+    xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
     xcb_flush(connection_);
   }
   void Ping(xcb_window_t window, uint32_t stamp) { SendProtocol(window, net_wm_ping_, stamp); }
@@ -410,6 +420,7 @@ class Run {
       window_ = mapped->window;
       map_ns_ = NowNs();
       Watch(window_);
+      if (options_.focus_on_map) display_.Focus(window_);
     } else if (type == display_.damage_event()) {
       const auto* damaged = reinterpret_cast<const xcb_damage_notify_event_t*>(event);
       if (damaged->drawable != window_ || map_ns_ == 0) return;

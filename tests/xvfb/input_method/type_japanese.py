@@ -1,0 +1,276 @@
+#!/usr/bin/python3
+"""Types romaji into kiven3 through a real input method and reads the boxes.
+
+Usage (inside with-xvfb.sh, with-atspi.sh and with-input-method.sh):
+    type_japanese.py fcitx5|ibus|none PATH_TO_KIVEN3 SUPPORT_DIR
+
+The input method is mozc, started off, as on a fresh desktop session. Keys
+are real key events (xdotool); the boxes are read over AT-SPI, which shows
+committed text only. The program must switch the input method on in
+hiragana in each term box and off in the address line by itself.
+"""
+
+import os
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+framework, program, support = sys.argv[1:4]
+sys.path.insert(0, support)
+from kiven3_atspi import (ADDRESS_LINE, TERM_BOXES, centre, check, collect,  # noqa: E402
+                          find_application, finish, poll, running_kiven3)
+
+TEXT2, TEXT3, TEXT4 = TERM_BOXES
+GUIDE_BUTTON, GUIDE_CAPTION = "エンジンの特徴", "エンジンの特徴"
+PICKER_BUTTON, PICKER_CAPTION = "検索語句をー覧から選んでドラッグ", "検索語句一覧"
+KEYWORD = "ショッピング"
+# The key that both fcitx5 (its trigger) and mozc (on IBus) take as the
+# user's own on/off switch.
+USER_SWITCH = "Zenkaku_Hankaku"
+
+
+def xdotool(*args):
+    subprocess.run(["xdotool", *args], check=True, capture_output=True, timeout=30)
+
+
+def bus_has_owner(name):
+    """Asks the session bus without starting anything."""
+    reply = subprocess.run(
+        ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+         "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", "string:" + name],
+        capture_output=True, text=True, timeout=10)
+    return "boolean true" in reply.stdout
+
+
+def fcitx5_state():
+    """fcitx5's state of the last focused input context: 1 off, 2 on."""
+    reply = subprocess.run(
+        ["dbus-send", "--session", "--print-reply", "--dest=org.fcitx.Fcitx5", "/controller",
+         "org.fcitx.Fcitx.Controller1.State"], capture_output=True, text=True, timeout=10)
+    return reply.stdout.split()[-1] if reply.returncode == 0 else None
+
+
+def window_by_name(name):
+    found = subprocess.run(["xdotool", "search", "--name", "^" + name + "$"],
+                           capture_output=True, text=True).stdout.split()
+    return found[0] if found else None
+
+
+def drag(start, end, steps=12):
+    """A real drag: press, move in steps (Qt needs the motion), release."""
+    xdotool("mousemove", str(start[0]), str(start[1]), "mousedown", "1")
+    for i in range(1, steps + 1):
+        xdotool("mousemove", str(start[0] + (end[0] - start[0]) * i // steps),
+                str(start[1] + (end[1] - start[1]) * i // steps))
+        time.sleep(0.03)
+    xdotool("mouseup", "1")
+
+
+def ibus_composes_elsewhere():
+    """Whether mozc composes a key typed into another program's input
+    context: mozc on IBus keeps one input mode for every program."""
+    import gi
+    gi.require_version("IBus", "1.0")
+    from gi.repository import IBus
+    bus = IBus.Bus()
+    context = bus.create_input_context("another program")
+    context.set_capabilities(IBus.Capabilite.FOCUS | IBus.Capabilite.PREEDIT_TEXT)
+    context.focus_in()
+    composes = context.process_key_event(IBus.KEY_a, 30, 0)  # evdev code of A
+    context.process_key_event(IBus.KEY_Escape, 1, 0)
+    context.focus_out()
+    context.destroy()
+    return composes
+
+
+class Window:
+    def __init__(self, application):
+        self.application = application
+        self.texts = {name: found[0] for name, found in
+                      collect(application, pyatspi.ROLE_TEXT).items()}
+
+    def text(self, name):
+        return self.texts[name].queryText().getText(0, -1)
+
+    def clear(self, *names):
+        for name in names:
+            self.texts[name].queryEditableText().setTextContents("")
+            poll(lambda name=name: self.text(name) == "", 5)
+
+    def click(self, name):
+        x, y = centre(self.texts[name])
+        xdotool("mousemove", str(x), str(y), "click", "1")
+        # The click has landed once the box holds the focus.
+        poll(lambda: self.texts[name].getState().contains(pyatspi.STATE_FOCUSED), 5)
+        if framework == "fcitx5":
+            # fcitx5 is switched a round trip after the focus moves: keys
+            # typed at once could overtake it (the checks that follow judge).
+            poll(lambda: fcitx5_state() == ("1" if name == ADDRESS_LINE else "2"), 5)
+
+    def expect(self, name, wanted, case, seconds=10):
+        """Polls until the box holds what is wanted and stays so."""
+        poll(lambda: self.text(name) == wanted, seconds)
+        got = self.text(name)
+        return check(got == wanted, f"{framework}: {case}: {name} holds {got!r}, not {wanted!r}")
+
+    def expect_composed(self, name, stages, case, seconds=10):
+        """Polls until the box holds one of the stages a composition goes
+        through. Keys reach the input method later than the click that
+        follows them can: on a loaded machine the focus may move before the
+        last ones are composed, and what was composed by then is what the box
+        must get."""
+        poll(lambda: self.text(name) == stages[-1], seconds)
+        got = self.text(name)
+        return check(got in stages, f"{framework}: {case}: {name} holds {got!r}, not one of {stages}")
+
+
+def type_keys(text, *keys):
+    if text:
+        xdotool("type", "--delay", "30", text)
+    if keys:
+        xdotool("key", "--delay", "30", *keys)
+
+
+def with_input_method(window):
+    # At start the focus is in Text2 and the input method must come on.
+    # Without a window manager the window is first activated by a click.
+    window.click(TEXT2)
+    if framework == "fcitx5":
+        check(poll(lambda: fcitx5_state() == "2", 10), "fcitx5 did not come on")
+    type_keys("sakura", "Return")
+    window.expect(TEXT2, "さくら", "first focus")
+
+    for name, romaji, kana in [(TEXT3, "yama", "やま"), (TEXT4, "umi", "うみ"),
+                               (TEXT2, "ka", "さくらか")]:
+        window.click(name)
+        type_keys(romaji, "Return")
+        window.expect(name, kana, "each term box")
+
+    # The address line switches the input method off and takes Latin.
+    window.click(ADDRESS_LINE)
+    type_keys("abc")
+    window.expect(ADDRESS_LINE, "abc", "address line with the input method on")
+    if framework == "fcitx5":
+        check(poll(lambda: fcitx5_state() == "1", 5), "fcitx5 is still on in the address line")
+
+    # The user switches the input method off in a term box; after the
+    # address line the next term box has it on again.
+    window.clear(TEXT3, ADDRESS_LINE)
+    window.click(TEXT3)
+    type_keys("ka", "Return")
+    window.expect(TEXT3, "か", "before the user switches off")
+    xdotool("key", USER_SWITCH)
+    type_keys("cd")
+    window.expect(TEXT3, "かcd", "switched off by the user")
+    window.clear(TEXT3)
+    window.click(ADDRESS_LINE)
+    type_keys("x")
+    window.click(TEXT3)
+    type_keys("ka", "Return")
+    window.expect(TEXT3, "か", "term box after the address line")
+    window.expect(ADDRESS_LINE, "x", "term box after the address line")
+
+    # The user switches mozc to another mode in a term box (katakana, or
+    # half-width alphanumeric with Eisu); the next term box, reached at once
+    # or through the address line, composes hiragana again.
+    for mode_key, typed in [("Katakana", "カ"), ("Eisu_toggle", "ka")]:
+        for via in [[], [ADDRESS_LINE]]:
+            case = f"term box after {mode_key} in another" + (" and the address line" if via else "")
+            window.clear(TEXT2, TEXT3)
+            window.click(TEXT2)
+            xdotool("key", mode_key)
+            type_keys("ka", "Return")
+            window.expect(TEXT2, typed, f"{mode_key} pressed by the user")
+            for name in via + [TEXT3]:
+                window.click(name)
+            type_keys("ka", "Return")
+            window.expect(TEXT3, "か", case)
+            window.expect(TEXT2, typed, case)
+
+    # A composition left open while the focus moves stays in its box.
+    window.clear(TEXT2, TEXT4, ADDRESS_LINE)
+    window.click(TEXT2)
+    type_keys("sakura")
+    window.click(ADDRESS_LINE)
+    type_keys("x")
+    window.expect_composed(TEXT2, ["さ", "さｋ", "さく", "さくｒ", "さくら"],
+                           "composition open while the focus moves")
+    window.expect(ADDRESS_LINE, "x", "composition open while the focus moves")
+    window.click(TEXT4)
+    type_keys("yama")
+    window.click(TEXT3)
+    type_keys("umi", "Return")
+    window.expect_composed(TEXT4, ["や", "やｍ", "やま"],
+                           "composition open while the focus moves to a term box")
+    window.expect(TEXT3, "かうみ", "composition open while the focus moves to a term box")
+
+    # The guide and the picker leave the input method alone: after a keyword
+    # is dragged into a term box, typing there goes on in hiragana.
+    buttons = collect(window.application, pyatspi.ROLE_PUSH_BUTTON)
+    for button, caption, place in [(GUIDE_BUTTON, GUIDE_CAPTION, (560, 500)),
+                                   (PICKER_BUTTON, PICKER_CAPTION, (560, 60))]:
+        xdotool("mousemove", *map(str, centre(buttons[button][0])), "click", "1")
+        opened = poll(lambda caption=caption: window_by_name(caption), 10)
+        if not check(opened, f"{framework}: {caption} did not open"):
+            return
+        xdotool("windowmove", opened, *map(str, place))
+    label = poll(lambda: (lambda labels: labels[KEYWORD][0] if KEYWORD in labels else None)(
+        collect(window.application, pyatspi.ROLE_LABEL)), 10)
+    if not check(label is not None, f"{framework}: the keyword {KEYWORD} is not shown"):
+        return
+    poll(lambda: centre(label)[0] >= 560, 5)
+    window.clear(TEXT4)
+    drag(centre(label), centre(window.texts[TEXT4]))
+    window.expect(TEXT4, KEYWORD, "drop from the picker")
+    window.click(TEXT4)
+    type_keys("", "End")
+    type_keys("ka", "Return")
+    window.expect(TEXT4, KEYWORD + "か", "typing after a drop from the picker")
+
+    if framework == "ibus":
+        # The switch is mozc's own mode, which other programs share: after
+        # the address line another program's context gets direct input. (The
+        # probe takes IBus's focus without taking the window's: it comes last.)
+        window.clear(ADDRESS_LINE)
+        window.click(ADDRESS_LINE)
+        # Once a key typed after the click is in, so is the switch (its
+        # calls take a millisecond or two).
+        type_keys("w")
+        window.expect(ADDRESS_LINE, "w", "address line before another program types")
+        check(not ibus_composes_elsewhere(), "ibus: mozc stays in hiragana in the address line")
+
+
+def without_input_method(window):
+    window.click(TEXT2)
+    type_keys("sakura")
+    window.expect(TEXT2, "sakura", "no input method")
+    window.click(ADDRESS_LINE)
+    type_keys("x")
+    window.expect(ADDRESS_LINE, "x", "no input method")
+    window.click(TEXT3)
+    type_keys("yama")
+    window.expect(TEXT3, "yama", "no input method")
+    for name in ["org.fcitx.Fcitx5", "org.freedesktop.IBus", "org.freedesktop.portal.IBus"]:
+        check(not bus_has_owner(name), f"something started {name}")
+
+
+def run():
+    application = poll(find_application)
+    if not check(application is not None, "kiven3 does not show up on the accessibility bus"):
+        return
+    window = Window(application)
+    if not check(all(name in window.texts for name in TERM_BOXES + [ADDRESS_LINE]),
+                 "the text boxes are not all on the accessibility bus"):
+        return
+    if framework == "none":
+        without_input_method(window)
+    else:
+        with_input_method(window)
+
+
+if __name__ == "__main__":
+    with running_kiven3(program, os.path.join(support)):
+        run()
+    sys.exit(finish())
