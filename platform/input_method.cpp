@@ -335,7 +335,7 @@ class FrameworkSwitch : public QObject {
   }
 
   // mozc on fcitx5 keeps a mode for each input context, and Activate brings
-  // back the one ours had (katakana, say, or direct input). Its Hiragana key
+  // back the one ours had (katakana or alphanumeric, say). Its Hiragana key
   // selects hiragana; it goes to Qt's own context through the connection of
   // Qt's fcitx5 plugin, since fcitx5 takes a context's calls only from the
   // connection that made it. Consumed by mozc, it never reaches the box.

@@ -85,6 +85,58 @@ def ibus_composes_elsewhere():
     return composes
 
 
+class Fcitx5Context:
+    """An input context of another program, straight over D-Bus: mozc on
+    fcitx5 keeps a mode for each, and kiven3 must leave this one alone."""
+
+    def __init__(self):
+        import gi
+        gi.require_version("Gio", "2.0")
+        from gi.repository import Gio, GLib
+        self.GLib = GLib
+        self.bus = Gio.bus_get_sync(Gio.BusType.SESSION)
+        program = GLib.Variant("(a(ss))", ([("program", "another")],))
+        reply = self.call("/org/freedesktop/portal/inputmethod", "org.fcitx.Fcitx.InputMethod1",
+                          "CreateInputContext", program)
+        self.path = reply[0]
+        self.commits = []
+        self.bus.signal_subscribe(None, "org.fcitx.Fcitx.InputContext1", "CommitString", self.path,
+                                  None, Gio.DBusSignalFlags.NONE,
+                                  lambda *args: self.commits.append(args[5][0]))
+        self.context_call("SetCapability", "(t)", (0x2,))  # preedit
+        self.context_call("FocusIn")
+
+    def call(self, path, interface, method, parameters=None):
+        from gi.repository import Gio
+        return self.bus.call_sync("org.fcitx.Fcitx5", path, interface, method, parameters, None,
+                                  Gio.DBusCallFlags.NO_AUTO_START, 5000, None).unpack()
+
+    def context_call(self, method, signature=None, values=None):
+        return self.call(self.path, "org.fcitx.Fcitx.InputContext1", method,
+                         self.GLib.Variant(signature, values) if signature else None)
+
+    def key(self, keysym):
+        for release in (False, True):
+            self.context_call("ProcessKeyEvent", "(uuubu)", (keysym, 0, 0, release, 0))
+
+    def composes(self, romaji):
+        """What the context commits for the romaji and Return."""
+        self.context_call("FocusIn")
+        self.commits.clear()
+        for char in romaji:
+            self.key(ord(char))
+        self.key(0xff0d)  # Return
+        context = self.GLib.MainContext.default()
+        deadline = time.monotonic() + 5
+        while not self.commits and time.monotonic() < deadline:
+            context.iteration(False)
+            time.sleep(0.01)
+        while context.iteration(False):
+            pass
+        self.context_call("FocusOut")
+        return "".join(self.commits)
+
+
 class Window:
     def __init__(self, application):
         self.application = application
@@ -134,6 +186,14 @@ def type_keys(text, *keys):
 
 
 def with_input_method(window):
+    another = None
+    if framework == "fcitx5":
+        # Another program's context, left by its user in katakana.
+        another = Fcitx5Context()
+        another.call("/controller", "org.fcitx.Fcitx.Controller1", "Activate")
+        another.key(0xff26)  # Katakana
+        check(another.composes("ka") == "カ", "fcitx5: another program's context is not in katakana")
+
     # At start the focus is in Text2 and the input method must come on.
     # Without a window manager the window is first activated by a click.
     window.click(TEXT2)
@@ -228,6 +288,12 @@ def with_input_method(window):
     type_keys("", "End")
     type_keys("ka", "Return")
     window.expect(TEXT4, KEYWORD + "か", "typing after a drop from the picker")
+
+    if another is not None:
+        # kiven3 found its own context among all of them: the others' modes
+        # are as their users left them.
+        got = another.composes("ka")
+        check(got == "カ", f"fcitx5: another program's context composes {got!r}, not 'カ'")
 
     if framework == "ibus":
         # The switch is mozc's own mode, which other programs share: after
