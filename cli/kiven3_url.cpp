@@ -400,7 +400,12 @@ int Run(std::span<const std::string_view> args) {
 
 }  // namespace
 
+#ifdef _WIN32
+// Started by wmain (kiven3_url_windows.cpp) with the arguments in UTF-8.
+int Kiven3UrlMain(int argc, char** argv) {
+#else
 int main(int argc, char** argv) {
+#endif
   try {
     const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : argc), argv + argc);
     return Run(args);
