@@ -2,6 +2,7 @@
 # the tests start runs under Wine, through a wrapper that sets up a Wine prefix
 # of the build's own (Wine would otherwise create ~/.wine unasked).
 find_program(KIVEN3_WINE wine)
+find_program(KIVEN3_WINESERVER wineserver PATHS /usr/lib/wine)
 if(NOT KIVEN3_WINE)
   message(STATUS "wine not found: the Windows programs build but cannot be tested here")
   return()
