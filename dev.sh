@@ -4,6 +4,7 @@
 #   ./dev.sh run     install what is missing, build, start kiven3
 #   ./dev.sh test    install what is missing, build, run every test
 #   ./dev.sh build   install what is missing, build
+#   ./dev.sh package-deps   install what packaging/build-deb.sh needs
 #
 # Missing Debian packages are installed with apt-get, as root or through
 # sudo; where neither is possible the exact apt-get line is printed.
@@ -11,8 +12,10 @@ set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")"
 
 run_packages=(
-  cmake ninja-build g++ pkg-config qt6-base-dev libxcb-cursor0 fonts-ipafont-gothic xdg-utils
+  cmake ninja-build make g++ pkg-config qt6-base-dev libxcb-cursor0 fonts-ipafont-gothic xdg-utils
 )
+# What packaging/build-deb.sh needs besides.
+package_packages=("${run_packages[@]}" dpkg-dev file)
 test_packages=(
   "${run_packages[@]}"
   googletest libgtest-dev libbenchmark-dev libcurl4-openssl-dev clang libclang-rt-14-dev
@@ -83,6 +86,9 @@ case "${1:-}" in
     configure_and_build build-run -DCMAKE_BUILD_TYPE=Release -DKIVEN3_TESTS=OFF
     exec build-run/app/kiven3
     ;;
+  package-deps)
+    ensure_packages "${package_packages[@]}"
+    ;;
   build)
     ensure_packages "${test_packages[@]}"
     configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIVEN3_BENCH=ON
@@ -106,7 +112,7 @@ case "${1:-}" in
     exit $status
     ;;
   *)
-    sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
     ;;
 esac

@@ -1,6 +1,10 @@
 // kiven3-url: the search addresses and the query codecs from the command line,
 // for scripts and for checking the codecs from outside. UTF-8 in and out.
+//
+// The core (Run) sees its arguments as UTF-8 and its standard streams as
+// byte streams; main() at the end binds them to the process.
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +20,8 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#else
+#include <unistd.h>
 #endif
 
 #include "codecs/module1.h"
@@ -28,6 +34,7 @@ constexpr int kExitOk = 0;
 constexpr int kExitBadInput = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitIo = 3;
+constexpr int kExitLaunch = 4;
 
 constexpr std::string_view kHelp =
     R"(Usage:
@@ -50,11 +57,11 @@ Commands:
         baidu    http://www.baidu.com/s?... (in UTF-8)
   open ENGINE [T1 [T2 [T3]]]
       As search, then hands the address to the desktop's launcher (xdg-open
-      on Linux, open on macOS) and returns at once. A missing or failing
-      launcher is not reported.
+      on Linux, open on macOS) and returns at once, without waiting for it.
+      A launcher that cannot be started is an error (exit status 4).
   encode SCHEME [TEXT]
       Prints the percent-encoded form of TEXT, one line. SCHEME is one of:
-        utf8     UTF-8 bytes of each UTF-16 code unit
+        utf8     UTF-8 bytes of the text
         eucjp    EUC-JP bytes, "%8E" before half-width katakana
         sjis     Shift_JIS (code page 932) bytes
         unicode  a "%uXXXX" escape for each UTF-16 code unit
@@ -79,37 +86,67 @@ Arguments:
 Standard input (encode and decode without TEXT):
   A line ends at a line feed (LF); a carriage return (CR) right before the LF
   belongs to the line end and is dropped, so files with CR LF line ends work.
-  The last line needs no line end. Each input line gives exactly one output
-  line, so output and input stay aligned: a line that is not valid UTF-8 gives
-  an empty output line and an error on standard error naming the line, and
-  the other lines are still done. To encode a text ending in CR, give it as
-  TEXT.
+  The last line needs no line end. Each line is answered as soon as it has
+  arrived, so the tool works in a pipeline fed bit by bit (tail -f, a
+  coprocess). Each input line gives exactly one output line, so output and
+  input stay aligned: a line that is not valid UTF-8, or that cannot be done
+  (one too long to hold in memory), gives an empty output line and an error
+  on standard error naming the line, and the other lines are still done. To
+  encode a text ending in CR, give it as TEXT. When standard output cannot be
+  written (the reader has gone), the tool stops at once.
 
 Invalid UTF-8 is refused: overlong forms, encoded surrogates (U+D800 to
 U+DFFF), code points above U+10FFFF, incomplete sequences and stray bytes.
 
 Exit status:
   0  success
-  1  bad input: an argument or input line that is not valid UTF-8 (in line
-     mode, after all lines are done)
+  1  bad input: an argument or input line that is not valid UTF-8, or an
+     input line that cannot be done (in line mode, after all lines are done)
   2  usage error: an unknown command, option, engine or scheme, a missing
      ENGINE or SCHEME, a fourth term, or a second TEXT
   3  standard input could not be read, standard output could not be
      written, or memory ran out
+  4  open: the launcher could not be started
 Errors are reported as one line on standard error.
 )";
 
+// Where the tool's bytes come from.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // Up to `size` bytes as soon as any have arrived (it never waits for more);
+  // 0 at the end; -1 on failure, with the reason in Error().
+  virtual std::ptrdiff_t ReadSome(char* data, std::size_t size) = 0;
+  virtual std::string Error() const = 0;
+};
+
+// Where they go.
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  // All of `data`, or false with the reason in Error().
+  virtual bool WriteAll(std::string_view data) = 0;
+  virtual std::string Error() const = 0;
+};
+
+// The tool's standard streams.
+struct Streams {
+  ByteSource& in;
+  ByteSink& out;
+  ByteSink& err;
+};
+
 // One error line on standard error, the program's name first.
-void Report(std::string_view message) {
+void Report(Streams& io, std::string_view message) {
   std::string line = "kiven3-url: ";
   line.append(message).append("\n");
-  std::fwrite(line.data(), 1, line.size(), stderr);
+  io.err.WriteAll(line);
 }
 
-int UsageError(std::string_view message) {
+int UsageError(Streams& io, std::string_view message) {
   std::string line(message);
   line.append(" (see kiven3-url --help)");
-  Report(line);
+  Report(io, line);
   return kExitUsage;
 }
 
@@ -118,18 +155,16 @@ std::string HexByte(std::uint8_t byte) {
   return {'0', 'x', kDigits[byte >> 4], kDigits[byte & 0xF]};
 }
 
-// Strict UTF-8 to UTF-16. On failure returns "at byte N: reason", N counting
-// from 1.
-std::optional<std::string> Utf8ToUtf16(std::string_view in, std::u16string& out) {
-  out.clear();
-  out.reserve(in.size());
+// Strict UTF-8 to UTF-16, appended to `out`; with no `out`, only the check.
+// On failure returns "at byte N: reason", N counting from 1.
+std::optional<std::string> CheckUtf8(std::string_view in, std::u16string* out) {
   const auto byte_at = [&](std::size_t i) { return static_cast<std::uint8_t>(in[i]); };
   const auto at = [](std::size_t i) { return "at byte " + std::to_string(i + 1) + ": "; };
   std::size_t i = 0;
   while (i < in.size()) {
     const std::uint8_t b0 = byte_at(i);
     if (b0 < 0x80) {
-      out.push_back(b0);
+      if (out != nullptr) out->push_back(b0);
       ++i;
       continue;
     }
@@ -168,35 +203,86 @@ std::optional<std::string> Utf8ToUtf16(std::string_view in, std::u16string& out)
       }
       c = (c << 6) | (byte_at(i + k) & 0x3F);
     }
-    if (c >= 0x10000) {
+    if (out == nullptr) {
+    } else if (c >= 0x10000) {
       c -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+      out->push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+      out->push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
     } else {
-      out.push_back(static_cast<char16_t>(c));
+      out->push_back(static_cast<char16_t>(c));
     }
     i += length;
   }
   return std::nullopt;
 }
 
+std::optional<std::string> Utf8ToUtf16(std::string_view in, std::u16string& out) {
+  out.clear();
+  out.reserve(in.size());
+  return CheckUtf8(in, &out);
+}
+
+// An argument echoed in an error message, quoted: control characters (C0, DEL,
+// C1), quotes, backslashes and bytes that are not UTF-8 are written as
+// escapes, so no argument can drive the terminal that shows the message.
+std::string Quoted(std::string_view text) {
+  std::string out = "\"";
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto b = static_cast<std::uint8_t>(text[i]);
+    std::size_t length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    std::u16string unit;
+    const bool whole = i + length <= text.size() &&
+                       !CheckUtf8(text.substr(i, length), &unit).has_value() &&
+                       !(unit[0] < 0x20 || (unit[0] >= 0x7F && unit[0] <= 0x9F));
+    if (!whole) {
+      out += "\\x" + HexByte(b).substr(2);
+      length = 1;
+    } else {
+      if (b == '"' || b == '\\') out += '\\';
+      out.append(text.substr(i, length));
+    }
+    i += length;
+  }
+  return out + "\"";
+}
+
+// Standard output, written in large pieces. After a failed write it reports
+// once and drops everything else, and the caller stops.
 class Output {
  public:
+  Output(ByteSink& sink, ByteSink& err) : sink_(sink), err_(err) {}
   void Write(std::string_view text) {
-    if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stdout);
+    if (failed_) return;
+    buffer_.append(text);
+    if (buffer_.size() >= kFlushSize) Flush();
   }
   void Line(std::string_view text) {
     Write(text);
     Write("\n");
   }
-  // False, after reporting it, when anything written was lost.
-  bool Finish() {
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-      Report(std::string("cannot write standard output: ") + std::strerror(errno));
-      return false;
+  // Hands over what is buffered; false, after reporting it, when anything
+  // written was lost.
+  bool Flush() {
+    if (!failed_ && !buffer_.empty()) {
+      failed_ = !sink_.WriteAll(buffer_);
+      if (failed_) {
+        const std::string line =
+            "kiven3-url: cannot write standard output: " + sink_.Error() + "\n";
+        err_.WriteAll(line);
+      }
+      buffer_.clear();
     }
-    return true;
+    return !failed_;
   }
+  bool failed() const { return failed_; }
+
+ private:
+  static constexpr std::size_t kFlushSize = 1 << 16;
+  ByteSink& sink_;
+  ByteSink& err_;
+  std::string buffer_;
+  bool failed_ = false;
 };
 
 using Encoder = std::string (*)(std::u16string_view);
@@ -213,170 +299,238 @@ constexpr Scheme kSchemes[] = {
     {"unicode", &Module1::UrlEncodeUnicode},
 };
 
-std::string DecodeText(std::u16string_view text, bool hex) {
+// What line mode does to a line, piece by piece, so that a long line never
+// needs the whole of its UTF-16 form or its output at once. The pieces end
+// between characters, a surrogate pair is never split, and for the decoder
+// no escape is split either.
+struct LineWork {
+  Encoder encoder = nullptr;  // null: decode
+  bool hex = false;
+};
+
+// Hexadecimal pairs separated by blanks; `first` says whether a byte of the
+// same line came before.
+void AppendHex(std::span<const std::uint8_t> bytes, bool first, std::string& out) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  for (const std::uint8_t byte : bytes) {
+    if (!first) out.push_back(' ');
+    first = false;
+    out.push_back(kDigits[byte >> 4]);
+    out.push_back(kDigits[byte & 0xF]);
+  }
+}
+
+std::string DecodeText(std::u16string_view text, bool hex, bool first = true) {
   std::vector<std::uint8_t> bytes;
   Module1::UrlDecodeBytes(text, bytes);
   if (!hex) return std::string(bytes.begin(), bytes.end());
   std::string out;
   out.reserve(bytes.size() * 3);
-  for (std::uint8_t byte : bytes) {
-    if (!out.empty()) out.push_back(' ');
-    out.append(HexByte(byte), 2, 2);
-  }
+  AppendHex(bytes, first, out);
   return out;
 }
+// One line of line mode: checked whole first, so a bad line gives no
+// output at all, then done in pieces of at most kPieceSize bytes.
+std::optional<std::string> DoLine(const LineWork& work, std::string_view line, std::u16string& text,
+                                  Output& output) {
+  constexpr std::size_t kPieceSize = 1 << 16;
+  if (line.size() > kPieceSize) {
+    if (auto error = CheckUtf8(line, nullptr)) return "invalid UTF-8 " + *error;
+  }
+  bool first = true;
+  do {
+    std::size_t end = std::min(line.size(), kPieceSize);
+    if (end < line.size()) {
+      while ((static_cast<std::uint8_t>(line[end]) & 0xC0) == 0x80) --end;  // a whole character
+      if (work.encoder == nullptr) {
+        // An escape ends at most two characters (eight bytes) after its "%".
+        const std::size_t percent = line.substr(end - 8, 8).find('%');
+        if (percent != std::string_view::npos) end = end - 8 + percent;
+      }
+    }
+    if (auto error = Utf8ToUtf16(line.substr(0, end), text)) return "invalid UTF-8 " + *error;
+    if (work.encoder != nullptr) {
+      output.Write(work.encoder(text));
+    } else {
+      const std::string bytes = DecodeText(text, work.hex, first);
+      output.Write(bytes);
+      first = first && bytes.empty();
+    }
+    line.remove_prefix(end);
+  } while (!line.empty() && !output.failed());
+  output.Write("\n");
+  return std::nullopt;
+}
 
-// Feeds every line of standard input through the transform, one output line
-// per input line. Returns the exit status.
-template <typename Transform>
-int ForEachInputLine(Output& output, Transform transform) {
-#ifdef _WIN32
-  _setmode(_fileno(stdin), _O_BINARY);
-  _setmode(_fileno(stdout), _O_BINARY);
-#endif
+// Feeds every line of standard input through the work, one output line per
+// input line, each answered as soon as it has arrived. Returns the exit
+// status.
+int ForEachInputLine(Streams& io, LineWork work) {
+  Output output(io.out, io.err);
   bool bad_line = false;
   std::size_t line_number = 0;
-  std::string pending;
+  std::string pending;        // the start of a line whose end has not come yet
+  bool pending_lost = false;  // it did not fit in memory; the rest is skipped
   std::u16string text;
   const auto do_line = [&](std::string_view line) {
     ++line_number;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (auto error = Utf8ToUtf16(line, text)) {
-      Report("line " + std::to_string(line_number) + ": invalid UTF-8 " + *error);
+    if (pending_lost) {
+      Report(io, "line " + std::to_string(line_number) + ": too long to hold in memory; skipped");
       bad_line = true;
       output.Line("");
       return;
     }
-    output.Line(transform(text));
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    try {
+      if (auto error = DoLine(work, line, text, output)) {
+        Report(io, "line " + std::to_string(line_number) + ": " + *error);
+        bad_line = true;
+        output.Line("");
+      }
+    } catch (const std::exception& error) {
+      // Not done (memory ran out, say): reported and skipped like an
+      // invalid line, and the next lines still come.
+      Report(io, "line " + std::to_string(line_number) + ": cannot be processed (" +
+                     (dynamic_cast<const std::bad_alloc*>(&error) != nullptr ? "out of memory"
+                                                                             : error.what()) +
+                     "); skipped");
+      bad_line = true;
+      output.Line("");
+    }
   };
 
   std::vector<char> chunk(1 << 16);
   for (;;) {
-    const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), stdin);
-    std::string_view data(chunk.data(), got);
-    while (!data.empty()) {
+    // Answer what has come before waiting for more.
+    if (!output.Flush()) return kExitIo;
+    const std::ptrdiff_t got = io.in.ReadSome(chunk.data(), chunk.size());
+    if (got < 0) {
+      Report(io, "cannot read standard input: " + io.in.Error());
+      output.Flush();
+      return kExitIo;
+    }
+    if (got == 0) break;
+    std::string_view data(chunk.data(), static_cast<std::size_t>(got));
+    while (!data.empty() && !output.failed()) {
       const std::size_t end = data.find('\n');
-      if (end == std::string_view::npos) {
-        pending.append(data);
-        break;
+      const std::string_view part = data.substr(0, end);
+      if (end != std::string_view::npos && pending.empty() && !pending_lost) {
+        do_line(part);
+      } else if (!pending_lost) {
+        try {
+          pending.append(part);
+        } catch (const std::bad_alloc&) {
+          pending = std::string();
+          pending_lost = true;
+        }
+        if (end != std::string_view::npos) do_line(pending);
+      } else if (end != std::string_view::npos) {
+        do_line({});
       }
-      if (pending.empty()) {
-        do_line(data.substr(0, end));
-      } else {
-        pending.append(data.substr(0, end));
-        do_line(pending);
-        pending.clear();
-      }
+      if (end == std::string_view::npos) break;
+      pending.clear();
+      pending_lost = false;
       data.remove_prefix(end + 1);
     }
-    if (got < chunk.size()) break;
+    if (output.failed()) return kExitIo;
   }
-  if (std::ferror(stdin)) {
-    Report(std::string("cannot read standard input: ") + std::strerror(errno));
-    output.Finish();
-    return kExitIo;
-  }
-  if (!pending.empty()) do_line(pending);
-  if (!output.Finish()) return kExitIo;
+  if (!pending.empty() || pending_lost) do_line(pending);
+  if (!output.Flush()) return kExitIo;
   return bad_line ? kExitBadInput : kExitOk;
 }
 
-int RunSearch(bool open, std::span<const std::string_view> operands) {
-  if (operands.empty()) return UsageError("missing ENGINE: google, yahoo or baidu");
+int RunSearch(Streams& io, bool open, std::span<const std::string_view> operands) {
+  if (operands.empty()) return UsageError(io, "missing ENGINE: google, yahoo or baidu");
   const kiven3::EngineEntry* entry = nullptr;
   for (const kiven3::EngineEntry& candidate : kiven3::EngineTable()) {
     if (candidate.name == operands[0]) entry = &candidate;
   }
   if (entry == nullptr) {
-    return UsageError("unknown engine \"" + std::string(operands[0]) +
-                      "\": use google, yahoo or baidu");
+    return UsageError(io, "unknown engine " + Quoted(operands[0]) + ": use google, yahoo or baidu");
   }
-  if (operands.size() > 4) return UsageError("too many terms: at most three");
+  if (operands.size() > 4) return UsageError(io, "too many terms: at most three");
 
   std::u16string terms[3];
   for (std::size_t t = 1; t < operands.size(); ++t) {
     if (auto error = Utf8ToUtf16(operands[t], terms[t - 1])) {
-      Report("term " + std::to_string(t) + " is not valid UTF-8 " + *error);
+      Report(io, "term " + std::to_string(t) + " is not valid UTF-8 " + *error);
       return kExitBadInput;
     }
   }
   kiven3::EncodedQueryFields fields;
   const std::string address =
       kiven3::BuildSearchAddress(entry->engine, terms[0], terms[1], terms[2], fields);
-  Output output;
+  Output output(io.out, io.err);
   output.Line(address);
   // The address is out before the launcher starts.
-  if (!output.Finish()) return kExitIo;
+  if (!output.Flush()) return kExitIo;
   if (open) {
-    kiven3::platform::OpenAddress(std::u16string(address.begin(), address.end()));
+    std::string why;
+    if (!kiven3::platform::OpenAddress(std::u16string(address.begin(), address.end()), &why)) {
+      Report(io, "cannot open the address: " + why);
+      return kExitLaunch;
+    }
   }
   return kExitOk;
 }
 
-int RunEncode(std::span<const std::string_view> operands) {
-  if (operands.empty()) return UsageError("missing SCHEME: utf8, eucjp, sjis or unicode");
+int RunEncode(Streams& io, std::span<const std::string_view> operands) {
+  if (operands.empty()) return UsageError(io, "missing SCHEME: utf8, eucjp, sjis or unicode");
   Encoder encoder = nullptr;
   for (const Scheme& scheme : kSchemes) {
     if (scheme.name == operands[0]) encoder = scheme.encoder;
   }
   if (encoder == nullptr) {
-    return UsageError("unknown scheme \"" + std::string(operands[0]) +
-                      "\": use utf8, eucjp, sjis or unicode");
+    return UsageError(
+        io, "unknown scheme " + Quoted(operands[0]) + ": use utf8, eucjp, sjis or unicode");
   }
   if (operands.size() > 2) {
-    return UsageError("too many arguments: give one TEXT (quote it), or none to read lines");
+    return UsageError(io, "too many arguments: give one TEXT (quote it), or none to read lines");
   }
-  Output output;
-  if (operands.size() == 1) return ForEachInputLine(output, encoder);
+  if (operands.size() == 1) return ForEachInputLine(io, {encoder, false});
   std::u16string text;
   if (auto error = Utf8ToUtf16(operands[1], text)) {
-    Report("TEXT is not valid UTF-8 " + *error);
+    Report(io, "TEXT is not valid UTF-8 " + *error);
     return kExitBadInput;
   }
+  Output output(io.out, io.err);
   output.Line(encoder(text));
-  return output.Finish() ? kExitOk : kExitIo;
+  return output.Flush() ? kExitOk : kExitIo;
 }
 
-int RunDecode(bool hex, std::span<const std::string_view> operands) {
+int RunDecode(Streams& io, bool hex, std::span<const std::string_view> operands) {
   if (operands.size() > 1) {
-    return UsageError("too many arguments: give one TEXT (quote it), or none to read lines");
+    return UsageError(io, "too many arguments: give one TEXT (quote it), or none to read lines");
   }
-  Output output;
-  if (operands.empty()) {
-    return ForEachInputLine(output, [hex](std::u16string_view t) { return DecodeText(t, hex); });
-  }
+  if (operands.empty()) return ForEachInputLine(io, {nullptr, hex});
   std::u16string text;
   if (auto error = Utf8ToUtf16(operands[0], text)) {
-    Report("TEXT is not valid UTF-8 " + *error);
+    Report(io, "TEXT is not valid UTF-8 " + *error);
     return kExitBadInput;
   }
-#ifdef _WIN32
-  _setmode(_fileno(stdout), _O_BINARY);
-#endif
+  Output output(io.out, io.err);
   if (hex) {
     output.Line(DecodeText(text, true));
   } else {
     output.Write(DecodeText(text, false));
   }
-  return output.Finish() ? kExitOk : kExitIo;
+  return output.Flush() ? kExitOk : kExitIo;
 }
 
-int PrintHelp() {
-  Output output;
+int PrintHelp(Streams& io) {
+  Output output(io.out, io.err);
   output.Write(kHelp);
-  return output.Finish() ? kExitOk : kExitIo;
+  return output.Flush() ? kExitOk : kExitIo;
 }
 
-int Run(std::span<const std::string_view> args) {
-  if (args.empty()) return UsageError("missing command: search, open, encode or decode");
+int Run(Streams& io, std::span<const std::string_view> args) {
+  if (args.empty()) return UsageError(io, "missing command: search, open, encode or decode");
   const std::string_view command = args[0];
-  if (command == "--help" || command == "-h") return PrintHelp();
+  if (command == "--help" || command == "-h") return PrintHelp(io);
   if (command != "search" && command != "open" && command != "encode" && command != "decode") {
-    if (command.starts_with("-")) {
-      return UsageError("unknown option \"" + std::string(command) + "\"");
-    }
-    return UsageError("unknown command \"" + std::string(command) +
-                      "\": use search, open, encode or decode");
+    if (command.starts_with("-")) return UsageError(io, "unknown option " + Quoted(command));
+    return UsageError(
+        io, "unknown command " + Quoted(command) + ": use search, open, encode or decode");
   }
 
   bool hex = false;
@@ -384,19 +538,76 @@ int Run(std::span<const std::string_view> args) {
   while (first < args.size() && args[first].size() > 1 && args[first][0] == '-') {
     const std::string_view option = args[first++];
     if (option == "--") break;
-    if (option == "--help" || option == "-h") return PrintHelp();
+    if (option == "--help" || option == "-h") return PrintHelp(io);
     if (command == "decode" && option == "--hex") {
       hex = true;
     } else {
-      return UsageError("unknown option \"" + std::string(option) + "\" for " +
-                        std::string(command));
+      return UsageError(io, "unknown option " + Quoted(option) + " for " + std::string(command));
     }
   }
   const std::span<const std::string_view> operands = args.subspan(first);
-  if (command == "search" || command == "open") return RunSearch(command == "open", operands);
-  if (command == "encode") return RunEncode(operands);
-  return RunDecode(hex, operands);
+  if (command == "search" || command == "open") return RunSearch(io, command == "open", operands);
+  if (command == "encode") return RunEncode(io, operands);
+  return RunDecode(io, hex, operands);
 }
+
+// The process's standard streams, read and written through their file
+// descriptors: a read returns what a pipe holds without waiting to fill a
+// buffer.
+#ifdef _WIN32
+using IoSize = int;
+IoSize ReadFd(int fd, char* data, std::size_t size) {
+  return _read(fd, data, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
+}
+IoSize WriteFd(int fd, const char* data, std::size_t size) {
+  return _write(fd, data, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
+}
+#else
+using IoSize = ssize_t;
+IoSize ReadFd(int fd, char* data, std::size_t size) { return read(fd, data, size); }
+IoSize WriteFd(int fd, const char* data, std::size_t size) { return write(fd, data, size); }
+#endif
+
+class FdSource : public ByteSource {
+ public:
+  explicit FdSource(int fd) : fd_(fd) {}
+  std::ptrdiff_t ReadSome(char* data, std::size_t size) override {
+    for (;;) {
+      const IoSize n = ReadFd(fd_, data, size);
+      if (n >= 0) return n;
+      if (errno == EINTR) continue;
+      error_ = std::strerror(errno);
+      return -1;
+    }
+  }
+  std::string Error() const override { return error_; }
+
+ private:
+  int fd_;
+  std::string error_;
+};
+
+class FdSink : public ByteSink {
+ public:
+  explicit FdSink(int fd) : fd_(fd) {}
+  bool WriteAll(std::string_view data) override {
+    while (!data.empty()) {
+      const IoSize n = WriteFd(fd_, data.data(), data.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        error_ = n < 0 ? std::strerror(errno) : "nothing written";
+        return false;
+      }
+      data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+  }
+  std::string Error() const override { return error_; }
+
+ private:
+  int fd_;
+  std::string error_;
+};
 
 }  // namespace
 
@@ -406,13 +617,21 @@ int Kiven3UrlMain(int argc, char** argv) {
 #else
 int main(int argc, char** argv) {
 #endif
+#ifdef _WIN32
+  _setmode(0, _O_BINARY);
+  _setmode(1, _O_BINARY);
+#endif
+  FdSource in(0);
+  FdSink out(1);
+  FdSink err(2);
+  Streams io{in, out, err};
   try {
     const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : argc), argv + argc);
-    return Run(args);
+    return Run(io, args);
   } catch (const std::bad_alloc&) {
-    Report("out of memory");
+    Report(io, "out of memory");
   } catch (const std::exception& error) {
-    Report(std::string("unexpected failure: ") + error.what());
+    Report(io, std::string("unexpected failure: ") + error.what());
   }
   return kExitIo;
 }

@@ -79,8 +79,9 @@ constexpr auto kEscapes = [] {
   return table;
 }();
 
-// Room after the last piece for the spare character of an escape.
-constexpr std::size_t kSpare = 1;
+// Room after the last piece for the spare characters of a piece written as
+// one eight-byte store.
+constexpr std::size_t kSpare = 2;
 
 // Value of an escape digit, or -1; only ASCII hexadecimal digits count.
 constexpr auto kHexValue = [] {
@@ -93,6 +94,9 @@ constexpr auto kHexValue = [] {
   }
   return table;
 }();
+
+constexpr bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+constexpr bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
 inline int HexValue(char16_t c) { return c < 128 ? kHexValue[c] : -1; }
 
@@ -113,6 +117,46 @@ inline char* PutPlain(char* out, unsigned byte) {
     default:
       return PutEscape(out, byte);
   }
+}
+
+// What a byte outside any pair becomes, whole, with its length, so the code
+// page 932 encoders write it with one store and no branch on its class. The
+// EUC-JP table gives half-width katakana their "%8E" prefix.
+struct Piece {
+  char text[7];
+  std::uint8_t length;
+};
+
+constexpr Piece PlainPiece(unsigned b) {
+  switch (PlainClass(b)) {
+    case kCopied:
+      return {{static_cast<char>(b)}, 1};
+    case kBlank:
+      return {{'+'}, 1};
+    default:
+      return {{'%', kHexDigits[b >> 4], kHexDigits[b & 0xF]}, 3};
+  }
+}
+
+constexpr auto kPlainPieces = [] {
+  std::array<Piece, 256> table{};
+  for (unsigned b = 0; b < 256; ++b) table[b] = PlainPiece(b);
+  return table;
+}();
+
+constexpr auto kEucJpSinglePieces = [] {
+  std::array<Piece, 256> table{};
+  for (unsigned b = 0; b < 256; ++b) {
+    table[b] = PlainPiece(b);
+    if (kEucJpClass[b] == kKatakana)
+      table[b] = {{'%', '8', 'E', '%', kHexDigits[b >> 4], kHexDigits[b & 0xF]}, 6};
+  }
+  return table;
+}();
+
+inline char* PutPiece(char* out, const Piece& piece) {
+  std::memcpy(out, piece.text, 8);
+  return out + piece.length;
 }
 
 // A worst-case buffer size; a text too long for it is refused rather than
@@ -265,18 +309,8 @@ class SjisWriter {
     }
   }
 
-  // A whole double-byte character: the common case, in one step.
-  void PutPair(unsigned lead, unsigned trail) {
-    if (!partnerDue_ && kSjisClass[lead] == kLead) {
-      out_ = PutEscape(out_, lead);
-      out_ = PutEscape(out_, trail);
-    } else {
-      Put(lead);
-      Put(trail);
-    }
-  }
-
   char* end() const { return out_; }
+  bool partnerDue() const { return partnerDue_; }
 
  private:
   char* out_;
@@ -294,14 +328,25 @@ std::string UrlEncodeUtf8(std::u16string_view text) {
   if (text.empty()) return {};
   std::string buffer(BufferSize(text.size(), 9), '\0');
   char* out = buffer.data();
-  for (const char16_t u : text) {
+  const std::size_t n = text.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const char16_t u = text[i];
     if (u < 0x80) {
-      out = PutPlain(out, u);
+      out = PutPiece(out, kPlainPieces[u]);
     } else if (u < 0x800) {
       out = PutEscape(out, 0xC0 | (u >> 6));
       out = PutEscape(out, 0x80 | (u & 0x3F));
+    } else if (IsHighSurrogate(u) && i + 1 < n && IsLowSurrogate(text[i + 1])) {
+      // A pair is one character outside the BMP: its four-byte form, twelve
+      // characters for two units.
+      const char32_t c = 0x10000 + ((u - 0xD800) << 10) + (text[++i] - 0xDC00);
+      out = PutEscape(out, 0xF0 | (c >> 18));
+      out = PutEscape(out, 0x80 | ((c >> 12) & 0x3F));
+      out = PutEscape(out, 0x80 | ((c >> 6) & 0x3F));
+      out = PutEscape(out, 0x80 | (c & 0x3F));
     } else {
-      // Each unit on its own: a surrogate half gets its own three bytes.
+      // A lone surrogate half has no UTF-8 form; it keeps the three bytes of
+      // its own value, like any other unit.
       out = PutEscape(out, 0xE0 | (u >> 12));
       out = PutEscape(out, 0x80 | ((u >> 6) & 0x3F));
       out = PutEscape(out, 0x80 | (u & 0x3F));
@@ -320,7 +365,11 @@ std::string UrlEncodeEucJp(std::u16string_view text) {
   // the same bytes as the byte-level rules without a converted copy.
   for (const char16_t u : text) {
     const std::uint16_t code = codes[u];
-    out = code < 0x100 ? PutEucJpSingle(out, code) : PutEucJpPair(out, code >> 8, code & 0xFF);
+    if (code < 0x100) {
+      out = PutPiece(out, kEucJpSinglePieces[code]);
+    } else {
+      out = PutEucJpPair(out, code >> 8, code & 0xFF);
+    }
   }
   return Cut(buffer, out);
 }
@@ -350,15 +399,31 @@ std::string UrlEncodeSjis(std::u16string_view text) {
   const auto& codes = CodePage932Table();
   // Up to two bytes per unit, three characters per byte.
   std::string buffer(BufferSize(text.size(), 6), '\0');
-  SjisWriter writer(buffer.data());
-  for (const char16_t u : text) {
-    const std::uint16_t code = codes[u];
-    if (code < 0x100)
-      writer.Put(code);
-    else
-      writer.PutPair(code >> 8, code & 0xFF);
+  char* out = buffer.data();
+  // Whole characters only, as in UrlEncodeEucJp, so mostly no byte waits for
+  // its partner between two units.
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const std::uint16_t code = codes[text[i]];
+    const unsigned lead = code >> 8;
+    if (code < 0x100) {
+      out = PutPiece(out, kPlainPieces[code]);
+    } else if (kSjisClass[lead] == kLead) {
+      out = PutEscape(out, lead);
+      out = PutEscape(out, code & 0xFF);
+    } else {
+      // A lead byte past 0xEF is no lead byte here: its trail byte stands
+      // alone and may take the next character's first byte as its partner.
+      // The byte rules go on until no partner is due.
+      SjisWriter writer(out);
+      do {
+        const std::uint16_t next = codes[text[i]];
+        if (next >= 0x100) writer.Put(next >> 8);
+        writer.Put(next & 0xFF);
+      } while (writer.partnerDue() && ++i < text.size());
+      out = writer.end();
+    }
   }
-  return Cut(buffer, writer.end());
+  return Cut(buffer, out);
 }
 
 std::string UrlEncodeSjisBytes(std::span<const std::uint8_t> cp932) {

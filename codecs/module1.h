@@ -10,7 +10,8 @@
 
 namespace Module1 {
 
-// UTF-8 bytes of each UTF-16 code unit on its own, escaped.
+// The text's UTF-8 bytes, escaped: a surrogate pair gives its character's four
+// bytes, a lone surrogate half the three bytes of its own value.
 std::string UrlEncodeUtf8(std::u16string_view text);
 // The text's code page 932 bytes rewritten to EUC-JP, escaped.
 std::string UrlEncodeEucJp(std::u16string_view text);

@@ -2,10 +2,13 @@
 # Builds the Debian package in a Release build of its own and checks it with
 # lintian when that is installed.
 #   packaging/build-deb.sh [BUILD_DIR]     (default: build-deb beside packaging/)
-# Debian's hardening flags come from dpkg-buildflags when it is present.
+# First installs what the build needs, as dev.sh does (with apt-get as root
+# or through sudo, otherwise printing the line to run).
 set -eu
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${1:-$source_dir/build-deb}
+
+"$source_dir/dev.sh" package-deps
 
 # Full hardening, as Debian asks of programs that handle outside input.
 export DEB_BUILD_MAINT_OPTIONS="${DEB_BUILD_MAINT_OPTIONS:-hardening=+all}"

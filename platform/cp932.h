@@ -1,4 +1,5 @@
-// Stand-in for the system's ANSI conversion to code page 932 (Shift_JIS).
+// Stand-in for the system's ANSI conversion to code page 932 (Shift_JIS): one
+// table, glibc's iconv CP932, compiled in, so every platform converts alike.
 #pragma once
 
 #include <array>
@@ -19,8 +20,8 @@ std::string ToCodePage932(std::u16string_view text);
 // give 0x3F.
 std::uint16_t CodePage932Code(char16_t unit);
 
-// The table behind CodePage932Code, indexed by code unit and built once on
-// first use, for loops that convert many units. A code below 0x100 is a
+// The table behind CodePage932Code, indexed by code unit, constant data of the
+// program, for loops that convert many units. A code below 0x100 is a
 // single byte that is never a lead byte (0x81 to 0x9F, 0xE0 to 0xFC); every
 // other code is a lead byte followed by a trail byte (0x40 to 0x7E, 0x80 to
 // 0xFC).

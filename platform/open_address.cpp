@@ -16,27 +16,35 @@
 
 namespace kiven3::platform {
 
-void OpenAddress(std::u16string_view address) {
+bool OpenAddress(std::u16string_view address, std::string* why) {
   // The wide call, so characters outside the ANSI code page arrive intact.
   const std::wstring file(address.begin(), address.end());
-  ShellExecuteW(GetDesktopWindow(), L"open", file.c_str(), nullptr, L"", SW_SHOW);
+  const auto result = reinterpret_cast<INT_PTR>(
+      ShellExecuteW(GetDesktopWindow(), L"open", file.c_str(), nullptr, L"", SW_SHOW));
+  if (result > 32) return true;
+  if (why != nullptr) *why = "the shell could not open it (error " + std::to_string(result) + ")";
+  return false;
 }
 
 }  // namespace kiven3::platform
 
 #else  // POSIX: Linux and the BSDs run xdg-open, macOS runs open.
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/types.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 extern char** environ;
 
@@ -108,36 +116,86 @@ std::string FindOnPath(const char* name) {
   return {};
 }
 
-// Runs in the launched child between fork and exec: async-signal-safe calls only.
-[[noreturn]] void ExecLauncher(const char* file, char* const argv[], int null_fd) {
-  // The launched program owns nothing of ours: not the terminal's job control,
-  // not our signal mask or ignored SIGCHLD, not our standard streams (a pipe
-  // held open by a browser would keep a reader of our output waiting).
-  setsid();
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
-  struct sigaction fallback = {};
-  fallback.sa_handler = SIG_DFL;
-  sigaction(SIGCHLD, &fallback, nullptr);
-  if (null_fd >= 0) {
-    // dup2 onto itself keeps close-on-exec, so a /dev/null that landed on a
-    // standard stream (ours was closed) must lose the flag by hand.
-    if (null_fd <= STDERR_FILENO) fcntl(null_fd, F_SETFD, 0);
-    dup2(null_fd, STDIN_FILENO);
-    dup2(null_fd, STDOUT_FILENO);
-    dup2(null_fd, STDERR_FILENO);
-    if (null_fd > STDERR_FILENO) close(null_fd);
+bool Fail(std::string* why, std::string reason) {
+  if (why != nullptr) *why = std::move(reason);
+  return false;
+}
+
+// The spawn settings that leave the launched program nothing of ours: its own
+// session (not the terminal's job control), default dispositions for every
+// signal and an empty mask (not the signals we ignore or block), and only
+// standard input, output and error, all on /dev/null (not our files, locks
+// or pipes: a pipe held open by a browser would keep a reader of our output
+// waiting).
+class CleanLaunch {
+ public:
+  CleanLaunch() {
+    ok_ = posix_spawnattr_init(&attributes_) == 0;
+    if (!ok_) return;
+    sigset_t all;
+    sigset_t none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSID;
+#ifdef __APPLE__
+    flags |= POSIX_SPAWN_CLOEXEC_DEFAULT;
+#endif
+    ok_ = posix_spawnattr_setsigdefault(&attributes_, &all) == 0 &&
+          posix_spawnattr_setsigmask(&attributes_, &none) == 0 &&
+          posix_spawnattr_setflags(&attributes_, flags) == 0 &&
+          posix_spawn_file_actions_init(&actions_) == 0;
+    actionsMade_ = ok_;
+    ok_ =
+        ok_ &&
+        posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0) == 0 &&
+        posix_spawn_file_actions_addopen(&actions_, STDOUT_FILENO, "/dev/null", O_WRONLY, 0) == 0 &&
+        posix_spawn_file_actions_addopen(&actions_, STDERR_FILENO, "/dev/null", O_WRONLY, 0) == 0
+#ifndef __APPLE__
+        && posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1) == 0
+#endif
+        ;
   }
-  execve(file, argv, environ);
-  _exit(127);
+  ~CleanLaunch() {
+    if (actionsMade_) posix_spawn_file_actions_destroy(&actions_);
+    posix_spawnattr_destroy(&attributes_);
+  }
+  CleanLaunch(const CleanLaunch&) = delete;
+  CleanLaunch& operator=(const CleanLaunch&) = delete;
+
+  // Starts the program; false with the reason when it cannot be started.
+  bool Spawn(const std::string& file, char* const argv[], pid_t& pid, std::string* why) {
+    if (!ok_) return Fail(why, "cannot prepare the launch of " + file);
+    const int error = posix_spawn(&pid, file.c_str(), &actions_, &attributes_, argv, environ);
+    if (error != 0) return Fail(why, "cannot start " + file + ": " + std::strerror(error));
+    return true;
+  }
+
+ private:
+  posix_spawnattr_t attributes_;
+  posix_spawn_file_actions_t actions_;
+  bool ok_ = false;
+  bool actionsMade_ = false;
+};
+
+// Collects the launched program's exit in the background, so it never stays
+// a zombie and nobody waits for it. Where SIGCHLD is ignored the system has
+// already done it, and waitpid just fails.
+void ReapWhenItEnds(pid_t pid) {
+  try {
+    std::thread([pid] {
+      while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+      }
+    }).detach();
+  } catch (const std::system_error&) {
+    // No thread to be had: the exit is collected by nobody until we end.
+  }
 }
 
 }  // namespace
 
-void OpenAddress(std::u16string_view address) {
+bool OpenAddress(std::u16string_view address, std::string* why) {
   const std::string launcher = FindOnPath(kLauncher);
-  if (launcher.empty()) return;
+  if (launcher.empty()) return Fail(why, std::string(kLauncher) + " was not found on PATH");
 
   // A C argument ends at the first NUL, as the address does on every platform.
   std::string argument = ToUtf8(address);
@@ -145,23 +203,11 @@ void OpenAddress(std::u16string_view address) {
   std::string name = kLauncher;
   char* const argv[] = {name.data(), argument.data(), nullptr};
 
-  const int null_fd = open("/dev/null", O_RDWR | O_CLOEXEC);
-
-  // Double fork: the middle child only forks and exits, so the launched
-  // program is adopted by init and never becomes our zombie, and the wait
-  // below ends as soon as the middle child has gone.
-  const pid_t middle = fork();
-  if (middle == 0) {
-    const pid_t launched = fork();
-    if (launched == 0) ExecLauncher(launcher.c_str(), argv, null_fd);
-    _exit(0);
-  }
-  if (middle > 0) {
-    // ECHILD: SIGCHLD is ignored (the child reaped itself) or someone else reaped it.
-    while (waitpid(middle, nullptr, 0) < 0 && errno == EINTR) {
-    }
-  }
-  if (null_fd >= 0) close(null_fd);
+  CleanLaunch launch;
+  pid_t pid = 0;
+  if (!launch.Spawn(launcher, argv, pid, why)) return false;
+  ReapWhenItEnds(pid);
+  return true;
 }
 
 }  // namespace kiven3::platform

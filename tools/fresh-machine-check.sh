@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Checks that the README's two commands do all set-up on a clean Debian 12:
+# Checks that the README's commands do all set-up on a clean Debian 12:
 # builds a minimal Debian 12 root with debootstrap, copies the committed tree
-# in, then inside it runs `./dev.sh run` under Xvfb until the main window
-# appears, and `./dev.sh test` to its end.
+# in, then inside it
+# - builds the package on the bare root with `packaging/build-deb.sh`,
+#   installs it with apt and checks the installed package, then removes it;
+# - runs `./dev.sh run` under Xvfb until the main window appears;
+# - on that set-up, does the README's plain source build and install (into a
+#   scratch root) and checks what it installed;
+# - runs `./dev.sh test` to its end.
 #
 #   sudo tools/fresh-machine-check.sh [ROOT_DIR]
 #
@@ -55,6 +60,15 @@ echo "== a desktop to show the window on (not part of the README's set-up)"
 in_root bash -c 'apt-get update -qq && DEBIAN_FRONTEND=noninteractive \
   apt-get install -y -qq --no-install-recommends xvfb xauth x11-utils >/dev/null'
 
+echo "== packaging/build-deb.sh and apt install, on the bare root"
+in_root bash -c '
+  cd /root/kiven3
+  packaging/build-deb.sh >/tmp/deb.log 2>&1 || { tail -n 30 /tmp/deb.log; exit 1; }
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq ./build-deb/kiven3_0.1.0_amd64.deb >/dev/null
+  packaging/check-installed.sh
+  DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq kiven3 >/dev/null
+'
+
 echo "== ./dev.sh run"
 in_root bash -c '
   cd /root/kiven3
@@ -74,6 +88,16 @@ in_root bash -c '
   kill "$app" 2>/dev/null || true
   kill "$xvfb" 2>/dev/null || true
   if [ -z "${found:-}" ]; then tail -n 30 /tmp/run.log; exit 1; fi
+'
+
+echo "== the plain source build, on the set-up of ./dev.sh run"
+in_root bash -c '
+  cd /root/kiven3
+  cmake -S . -B build-plain >/tmp/plain.log 2>&1 || { tail -n 30 /tmp/plain.log; exit 1; }
+  grep "Tests not built" /tmp/plain.log
+  cmake --build build-plain -j "$(nproc)" >/tmp/plain.log 2>&1 || { tail -n 30 /tmp/plain.log; exit 1; }
+  DESTDIR=/tmp/plain-root cmake --install build-plain >/dev/null
+  packaging/check-installed.sh /tmp/plain-root/usr/local
 '
 
 echo "== ./dev.sh test"

@@ -37,17 +37,25 @@ struct Result {
   std::string err;
 };
 
-// Runs kiven3-url with the arguments, feeding `input` to its standard input.
-// Fails the test (and kills the process) when it takes past the deadline.
-Result RunTool(std::vector<std::string> args, const std::string& input = "",
-               const std::vector<std::string>& extra_environment = {}) {
+// A running kiven3-url and our ends of its standard streams.
+struct Child {
+  pid_t pid = 0;
+  int in = -1;   // its standard input
+  int out = -1;  // its standard output
+  int err = -1;  // its standard error
+};
+
+// Starts kiven3-url with the arguments, after `prefix` (a program that runs
+// it) when given. Fails the test when it cannot be started.
+std::optional<Child> SpawnTool(std::vector<std::string> args,
+                               const std::vector<std::string>& extra_environment = {},
+                               const std::vector<std::string>& prefix = {}) {
   // A tool that stops reading early must fail the test, not kill it.
   signal(SIGPIPE, SIG_IGN);
-  Result result;
   int in[2], out[2], err[2];
   if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) {
     ADD_FAILURE() << "pipe failed";
-    return result;
+    return std::nullopt;
   }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -59,6 +67,7 @@ Result RunTool(std::vector<std::string> args, const std::string& input = "",
   }
 
   args.insert(args.begin(), KIVEN3_URL_BINARY);
+  args.insert(args.begin(), prefix.begin(), prefix.end());
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -74,20 +83,46 @@ Result RunTool(std::vector<std::string> args, const std::string& input = "",
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
 
-  pid_t pid = 0;
+  Child child;
   const int spawned =
-      posix_spawn(&pid, KIVEN3_URL_BINARY, &actions, nullptr, argv.data(), envp.data());
+      posix_spawnp(&child.pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   close(in[0]);
   close(out[1]);
   close(err[1]);
   if (spawned != 0) {
-    ADD_FAILURE() << "cannot start " << KIVEN3_URL_BINARY;
+    ADD_FAILURE() << "cannot start " << argv[0];
     close(in[1]);
     close(out[0]);
     close(err[0]);
-    return result;
+    return std::nullopt;
   }
+  child.in = in[1];
+  child.out = out[0];
+  child.err = err[0];
+  return child;
+}
+
+// The exit status, or -1 when it did not exit normally.
+int WaitFor(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs kiven3-url with the arguments, feeding `input` to its standard input.
+// Fails the test (and kills the process) when it takes past the deadline.
+Result RunTool(std::vector<std::string> args, const std::string& input = "",
+               const std::vector<std::string>& extra_environment = {},
+               const std::vector<std::string>& prefix = {}) {
+  Result result;
+  const auto child = SpawnTool(std::move(args), extra_environment, prefix);
+  if (!child) return result;
+  const pid_t pid = child->pid;
+  int in[2] = {-1, child->in};
+  int out[2] = {child->out, -1};
+  int err[2] = {child->err, -1};
 
   // Never block on a full pipe: the tool may be waiting for us to read.
   fcntl(in[1], F_SETFL, O_NONBLOCK);
@@ -128,10 +163,7 @@ Result RunTool(std::vector<std::string> args, const std::string& input = "",
   for (int fd : {in[1], out[0], err[0]}) {
     if (fd >= 0) close(fd);
   }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.status = WaitFor(pid);
   return result;
 }
 
@@ -190,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
              "",
              kBaidu + "--help++\n"},
         Case{"EncodeUtf8", {"encode", "utf8", "検索 C++"}, "", "%E6%A4%9C%E7%B4%A2+C%2B%2B\n"},
-        Case{"EncodeSupplementaryCharacter", {"encode", "utf8", "𠮷"}, "", "%ED%A1%82%ED%BE%B7\n"},
+        Case{"EncodeSupplementaryCharacter", {"encode", "utf8", "𠮷"}, "", "%F0%A0%AE%B7\n"},
         Case{"EncodeEucJp",
              {"encode", "eucjp", "東京 ﾎﾃﾙ"},
              "",
@@ -257,7 +289,17 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"CutOffAtEnd", {"encode", "utf8", "ab\xE6\xA4"}, 1, "at byte 3"},
         ErrorCase{"CutOffBeforeAscii", {"encode", "eucjp", "\xE6\xA4x"}, 1, "incomplete"},
         ErrorCase{"StrayContinuation", {"encode", "utf8", "a\x80"}, 1, "0x80"},
-        ErrorCase{"NeverUtf8Byte", {"decode", "--hex", "\xFF"}, 1, "0xFF"}),
+        ErrorCase{"NeverUtf8Byte", {"decode", "--hex", "\xFF"}, 1, "0xFF"},
+        // Names are echoed with control characters escaped: no terminal
+        // sequence, no second line.
+        ErrorCase{"EngineNameWithEscape", {"search", "goo\x1B[31mgle"}, 2, "\"goo\\x1B[31mgle\""},
+        ErrorCase{"SchemeNameWithLineEnd", {"encode", "a\nb\r"}, 2, "\"a\\x0Ab\\x0D\""},
+        ErrorCase{"CommandWithC1Control",
+                  {"\xC2\x9B"
+                   "2J"},
+                  2,
+                  "\"\\xC2\\x9B2J\""},
+        ErrorCase{"OptionNotUtf8", {"decode", "-\xFF\"\\"}, 2, "\"-\\xFF\\\"\\\\\""}),
     [](const testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
 
 TEST(LineMode, BadLinesLeaveEmptyLinesAndFailAtTheEnd) {
@@ -279,6 +321,123 @@ TEST(LineMode, LongInputKeepsEveryLine) {
   const Result r = RunTool({"encode", "utf8"}, input);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(r.out == expected) << "output differs";
+}
+
+// Reads from fd until `expected` has come, the stream ends or the deadline
+// passes; returns what was read.
+std::string ReadUntil(int fd, const std::string& expected) {
+  std::string text;
+  const auto give_up = std::chrono::steady_clock::now() + kDeadline;
+  while (text.find(expected) == std::string::npos && std::chrono::steady_clock::now() < give_up) {
+    pollfd p = {fd, POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    char buffer[4096];
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  return text;
+}
+
+TEST(LineMode, AnswersEachLineAsItArrives) {
+  const auto child = SpawnTool({"encode", "utf8"});
+  ASSERT_TRUE(child.has_value());
+  // Each answer must come while the input is still open, as in a coprocess.
+  ASSERT_EQ(write(child->in, "a b\n", 4), 4);
+  EXPECT_EQ(ReadUntil(child->out, "\n"), "a+b\n");
+  ASSERT_EQ(write(child->in, "検\r\n", 5), 5);
+  EXPECT_EQ(ReadUntil(child->out, "\n"), "%E6%A4%9C\n");
+  close(child->in);
+  EXPECT_EQ(ReadUntil(child->out, "never"), "");
+  kill(child->pid, SIGKILL);  // only if it is still there: the reads above failed
+  close(child->out);
+  close(child->err);
+  WaitFor(child->pid);
+}
+
+TEST(LineMode, StopsAtOnceWhenTheReaderHasGone) {
+  // SIGPIPE is ignored here, and so in the tool: only the failed write tells
+  // it that nobody reads its output any more.
+  const auto child = SpawnTool({"encode", "utf8"});
+  ASSERT_TRUE(child.has_value());
+  close(child->out);
+  fcntl(child->in, F_SETFL, O_NONBLOCK);
+  std::string lines;
+  for (int i = 0; i < 4096; ++i) lines += "abc\n";
+  // Keep feeding it, as `yes` would, until it has gone.
+  const auto give_up = std::chrono::steady_clock::now() + kDeadline;
+  bool ended = false;
+  int status = 0;
+  while (!ended && std::chrono::steady_clock::now() < give_up) {
+    if (write(child->in, lines.data(), lines.size()) < 0 && errno == EAGAIN) {
+      std::this_thread::sleep_for(1ms);
+    }
+    ended = waitpid(child->pid, &status, WNOHANG) == child->pid;
+  }
+  close(child->in);
+  if (!ended) {
+    kill(child->pid, SIGKILL);
+    WaitFor(child->pid);
+  }
+  const std::string err = ReadUntil(child->err, "never");
+  close(child->err);
+  ASSERT_TRUE(ended) << "kiven3-url went on after its reader had gone";
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+  Result r;
+  r.err = err;
+  ExpectOneErrorLine(r, "cannot write standard output");
+}
+
+// Lines longer than the pieces the tool works in (64 KiB) give what they
+// would give whole: no character or escape is split, and hexadecimal bytes
+// stay separated by single blanks across pieces.
+TEST(LineMode, LongLinesGiveTheSameAsShortOnes) {
+  struct LongCase {
+    std::vector<std::string> args;
+    std::string pattern;  // repeated to make the line; a length no piece size divides
+    std::string pattern_out;
+    std::string separator;  // between the outputs of two patterns
+    std::string ok_out;     // what the next line, "ok", gives
+  };
+  const LongCase cases[] = {
+      {{"encode", "utf8"}, "\xF0\xA0\xAE\xB7\xE6\xA4\x9C", "%F0%A0%AE%B7%E6%A4%9C", "", "ok"},
+      {{"encode", "eucjp"}, "\xEF\xBD\xB1\xE6\xA4\x9C x", "%8E%B1%B8%A1+x", "", "ok"},
+      {{"decode"}, "%41ab", "Aab", "", "ok"},
+      {{"decode", "--hex"}, "%e3\xE6\xA4\x9C+", "E3 20", " ", "6F 6B"},
+  };
+  for (const LongCase& c : cases) {
+    std::string line, expected;
+    for (int i = 0; i < 40000; ++i) {
+      line += c.pattern;
+      expected += (i > 0 ? c.separator : "") + c.pattern_out;
+    }
+    const Result r = RunTool(c.args, line + "\nok\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.out == expected + "\n" + c.ok_out + "\n") << c.args.back() << ": output differs";
+  }
+}
+
+TEST(LineMode, LongLineWithABadByteLateGivesNoPartialOutput) {
+  const Result r = RunTool({"encode", "sjis"}, std::string(300000, 'a') + "\xFF\nok\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "\nok\n");
+  ExpectOneErrorLine(r, "line 1: invalid UTF-8 at byte 300001");
+}
+
+TEST(LineMode, LineTooLongToHoldIsReportedAndSkipped) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "an address-space limit does not work with AddressSanitizer";
+#else
+  if (access("/usr/bin/prlimit", X_OK) != 0) GTEST_SKIP() << "no prlimit";
+  // 96 MiB of address space: the 128 MiB line cannot be held; the lines
+  // before and after it are still done.
+  const Result r = RunTool({"encode", "utf8"}, "a b\n" + std::string(128 << 20, 'x') + "\nc d\n",
+                           {}, {"/usr/bin/prlimit", "--as=100663296", "--"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "a+b\n\nc+d\n");
+  ExpectOneErrorLine(r, "line 2: too long to hold in memory; skipped");
+#endif
 }
 
 TEST(Help, ExplainsCommandsAndExitStatus) {
@@ -355,12 +514,18 @@ TEST_F(OpenCommand, EndsWhileTheLauncherStillRuns) {
   EXPECT_FALSE(fs::exists(dir_ / "gate"));
 }
 
-TEST_F(OpenCommand, MissingLauncherIsNotAnError) {
-  environment_[0] = "PATH=" + dir_.string();
-  const Result r = RunTool({"open", "baidu"}, "", environment_);
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, kBaidu + "++\n");
-  EXPECT_EQ(r.err, "");
+TEST_F(OpenCommand, LauncherThatCannotStartIsAnError) {
+  // None on PATH, and one whose interpreter does not exist.
+  fs::create_directories(dir_ / "broken");
+  std::ofstream(dir_ / "broken" / "xdg-open") << "#!/nonexistent/interpreter\n";
+  fs::permissions(dir_ / "broken" / "xdg-open", fs::perms::owner_all);
+  for (const fs::path& path : {dir_, dir_ / "broken"}) {
+    environment_[0] = "PATH=" + path.string();
+    const Result r = RunTool({"open", "baidu"}, "", environment_);
+    EXPECT_EQ(r.status, 4);
+    EXPECT_EQ(r.out, kBaidu + "++\n");  // the address is still printed first
+    ExpectOneErrorLine(r, "xdg-open");
+  }
 }
 
 }  // namespace

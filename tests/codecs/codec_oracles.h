@@ -25,19 +25,30 @@ inline bool IsPercentEncodedQuery(std::string_view s) {
   return true;
 }
 
-// Each UTF-16 code unit's own UTF-8 bytes, surrogate halves included.
-inline std::vector<std::uint8_t> Utf8PerUnit(std::u16string_view text) {
+// The text's UTF-8 bytes, written from the code points: a surrogate pair is
+// one character of four bytes; a lone half gives the three bytes of its value.
+inline std::vector<std::uint8_t> Utf8OfText(std::u16string_view text) {
   std::vector<std::uint8_t> bytes;
-  for (const char16_t u : text) {
-    if (u < 0x80) {
-      bytes.push_back(static_cast<std::uint8_t>(u));
-    } else if (u < 0x800) {
-      bytes.push_back(static_cast<std::uint8_t>(0xC0 | u >> 6));
-      bytes.push_back(static_cast<std::uint8_t>(0x80 | (u & 0x3F)));
+  const auto put = [&](unsigned b) { bytes.push_back(static_cast<std::uint8_t>(b)); };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char32_t c = text[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] < 0xE000)
+      c = 0x10000 + (c - 0xD800) * 0x400 + (text[++i] - 0xDC00);
+    if (c < 0x80) {
+      put(c);
+    } else if (c < 0x800) {
+      put(0xC0 | c >> 6);
+      put(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      put(0xE0 | c >> 12);
+      put(0x80 | (c >> 6 & 0x3F));
+      put(0x80 | (c & 0x3F));
     } else {
-      bytes.push_back(static_cast<std::uint8_t>(0xE0 | u >> 12));
-      bytes.push_back(static_cast<std::uint8_t>(0x80 | (u >> 6 & 0x3F)));
-      bytes.push_back(static_cast<std::uint8_t>(0x80 | (u & 0x3F)));
+      put(0xF0 | c >> 18);
+      put(0x80 | (c >> 12 & 0x3F));
+      put(0x80 | (c >> 6 & 0x3F));
+      put(0x80 | (c & 0x3F));
     }
   }
   return bytes;

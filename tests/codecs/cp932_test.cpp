@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
-#include <vector>
-
+#include "platform/cp932_layout.h"
 #include "tests/codecs/test_text.h"
+
+#ifdef __GLIBC__
+#include "platform/glibc_cp932.h"
+#endif
 
 namespace kiven3::platform {
 namespace {
@@ -82,16 +84,44 @@ TEST(CodePage932, ReverseConversion) {
   EXPECT_EQ(CodePage932Unit(0x827F), std::nullopt);  // 0x7F is never a trail byte
 }
 
-// The tables are built on first use; threads racing to that first use must
-// all see the finished table.
-TEST(CodePage932, FirstUseFromManyThreads) {
-  std::vector<std::thread> threads;
-  std::vector<std::string> results(8);
-  for (std::size_t i = 0; i < results.size(); ++i)
-    threads.emplace_back([&results, i] { results[i] = ToCodePage932(u"検索ｱ髙"); });
-  for (auto& t : threads) t.join();
-  for (const auto& r : results) EXPECT_EQ(r, "\x8C\x9F\x8D\xF5\xB1\xFB\xFC");
+// The forms Linux input methods type for the JIS characters, which code page
+// 932 maps many-to-one, and characters it lacks, which give "?" and never a
+// look-alike.
+TEST(CodePage932, ManyToOneFormsAndNoBestFit) {
+  const ConversionCase cases[] = {
+      {u"\u301C\uFF5E", "\x81\x60\x81\x60"},  // wave dash and full-width tilde
+      {u"\u2014\u2015", "\x81\x5C\x81\x5C"},  // em dash and horizontal bar
+      {u"\u2212\uFF0D", "\x81\x7C\x81\x7C"},  // minus and full-width hyphen-minus
+      {u"\u2016\u2225", "\x81\x61\x81\x61"},  // double vertical line and parallel to
+      {u"\u00A2\u00A3\u00AC", "\x81\x91\x81\x92\x81\xCA"},
+      {u"\u00E9\u00AB\u00B5\u3094", "????"},  // é « µ ゔ: no best fit
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ToCodePage932(c.text), c.bytes) << Describe(c.text);
+  }
 }
+
+#ifdef __GLIBC__
+// The compiled-in table is glibc's iconv CP932, both ways, for every unit and
+// every code. Fails, not skips, when iconv has no CP932.
+TEST(CodePage932, IsGlibcIconvCp932) {
+  glibc::Cp932Encoder encoder;
+  for (std::uint32_t u = 0; u < 0x10000; ++u) {
+    const auto unit = static_cast<char16_t>(u);
+    ASSERT_EQ(CodePage932Code(unit), encoder.Code(unit).value_or(0x3F)) << "U+" << std::hex << u;
+  }
+  glibc::Cp932Decoder decoder;
+  for (std::uint32_t code = 0; code < 0x10000; ++code) {
+    const auto c = static_cast<std::uint16_t>(code);
+    if (code < 0x100 && cp932_layout::IsLeadByte(code)) continue;  // iconv waits for a trail
+    if (code >= 0x100 && cp932_layout::PairIndex(c) == cp932_layout::kPairCount) {
+      ASSERT_EQ(CodePage932Unit(c), std::nullopt) << std::hex << code;  // no lead-trail pair
+      continue;
+    }
+    ASSERT_EQ(CodePage932Unit(c), decoder.Unit(c)) << std::hex << code;
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace kiven3::platform

@@ -43,9 +43,21 @@ TEST(UrlEncodeUtf8, Table) {
       {u"é", "%C3%A9"},
       {u"検索", "%E6%A4%9C%E7%B4%A2"},
       {u"ｱ", "%EF%BD%B1"},
-      {u"\U00020BB7", "%ED%A1%82%ED%BE%B7"},  // each surrogate half on its own
-      {Unit(0xD800), "%ED%A0%80"},            // lone surrogates are not skipped
+      // A surrogate pair is one character: its four-byte form.
+      {u"\U00020BB7\u91CE\u5BB6", "%F0%A0%AE%B7%E9%87%8E%E5%AE%B6"},  // 𠮷野家
+      {u"\U0001F363", "%F0%9F%8D%A3"},
+      {u"\U00010000", "%F0%90%80%80"},
+      {u"\U0010FFFF", "%F4%8F%BF%BF"},
+      {u"a\U0001F363\U0001F363b", "a%F0%9F%8D%A3%F0%9F%8D%A3b"},
+      // A lone half keeps the three bytes of its value and is not skipped.
+      {Unit(0xD800), "%ED%A0%80"},
       {Unit(0xDFFF), "%ED%BF%BF"},
+      {u"\xD842"
+       u"a",
+       "%ED%A1%82a"},                                    // high half, then no low half
+      {u"\xDFB7\xD842", "%ED%BE%B7%ED%A1%82"},           // low before high: two halves
+      {u"\xD842\xD842\xDFB7", "%ED%A1%82%F0%A0%AE%B7"},  // the second high half pairs
+      {u"x\xD842", "x%ED%A1%82"},                        // a high half last
       {Unit(0x0080), "%C2%80"},
       {Unit(0x07FF), "%DF%BF"},
       {Unit(0x0800), "%E0%A0%80"},

@@ -19,7 +19,7 @@ using kiven3::test::AsBytes;
 using kiven3::test::CountEucJpCharacters;
 using kiven3::test::Describe;
 using kiven3::test::IsPercentEncodedQuery;
-using kiven3::test::Utf8PerUnit;
+using kiven3::test::Utf8OfText;
 
 // Texts that reach every branch: ASCII, kana, kanji, half-width katakana,
 // user-defined and IBM extension characters, surrogates (paired and lone),
@@ -82,13 +82,13 @@ class RandomTexts : public ::testing::Test {
   static constexpr int kRounds = 3000;
 };
 
-TEST_F(RandomTexts, Utf8DecodesToTheUtf8OfEachUnit) {
+TEST_F(RandomTexts, Utf8DecodesToTheUtf8OfTheText) {
   for (int round = 0; round < kRounds; ++round) {
     const std::u16string text = RandomText(random);
     const std::string encoded = UrlEncodeUtf8(text);
     ASSERT_TRUE(IsPercentEncodedQuery(encoded)) << Describe(text);
     ASSERT_LE(encoded.size(), 9 * text.size());
-    ASSERT_EQ(Decode(encoded), Utf8PerUnit(text)) << Describe(text);
+    ASSERT_EQ(Decode(encoded), Utf8OfText(text)) << Describe(text);
   }
 }
 

@@ -25,7 +25,7 @@ namespace kiven3::fuzz {
 using test::AsBytes;
 using test::CountEucJpCharacters;
 using test::IsPercentEncodedQuery;
-using test::Utf8PerUnit;
+using test::Utf8OfText;
 
 // The input read as UTF-16 code units, low byte first; an odd last byte is
 // left out.

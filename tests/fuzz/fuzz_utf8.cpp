@@ -8,6 +8,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(encoded.size() <= 9 * text.size());
   FUZZ_CHECK(text.empty() == encoded.empty());
 
-  FUZZ_CHECK(Decode(encoded) == Utf8PerUnit(text));
+  FUZZ_CHECK(Decode(encoded) == Utf8OfText(text));
   return 0;
 }

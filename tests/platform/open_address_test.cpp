@@ -18,6 +18,9 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/file.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -51,6 +54,7 @@ struct ProcessInfo {
   pid_t pid;
   pid_t parent;
   char state;
+  pid_t session = 0;
 };
 
 std::vector<ProcessInfo> AllProcesses() {
@@ -66,7 +70,8 @@ std::vector<ProcessInfo> AllProcesses() {
     if (close == std::string::npos || close + 4 >= stat->size()) continue;
     std::istringstream rest(stat->substr(close + 2));
     ProcessInfo info{static_cast<pid_t>(std::stol(name)), 0, '?'};
-    rest >> info.state >> info.parent;
+    pid_t group = 0;
+    rest >> info.state >> info.parent >> group >> info.session;
     processes.push_back(info);
   }
   return processes;
@@ -129,10 +134,13 @@ class OpenAddressTest : public testing::Test {
     return text;
   }
 
+  // A launched program that has ended is collected soon, never left a zombie.
   static void ExpectNoZombieChildren() {
-    for (const ProcessInfo& child : OurChildren()) {
-      EXPECT_NE(child.state, 'Z') << "zombie child " << child.pid;
-    }
+    EXPECT_TRUE(Eventually([] {
+      const auto children = OurChildren();
+      return std::none_of(children.begin(), children.end(),
+                          [](const ProcessInfo& child) { return child.state == 'Z'; });
+    })) << "a zombie child stayed";
   }
 
   fs::path dir_;
@@ -206,15 +214,13 @@ TEST_F(OpenAddressTest, ReturnsWhileTheLaunchedProgramRuns) {
     std::ofstream{gate};  // release the fake so the call can end
     FAIL() << "OpenAddress waited for the launched program";
   }
-  // The middle process is already reaped and the launched one is not our child.
-  EXPECT_TRUE(OurChildren().empty());
-
-  // The fake has started and is held at the gate: it outlives the call.
+  // The fake has started and is held at the gate: it outlives the call, in a
+  // session of its own.
   EXPECT_EQ(LogAfter(1), "http://example.jp/\n");
   const auto fake = ProcessWithEnvironmentEntry("KIVEN3_LAUNCH_GATE=" + gate.string());
   ASSERT_TRUE(fake.has_value());
-  EXPECT_NE(fake->parent, getpid());
   EXPECT_NE(fake->state, 'Z');
+  EXPECT_EQ(fake->session, fake->pid);
 
   std::ofstream{gate};
   EXPECT_TRUE(Eventually([&] {
@@ -264,7 +270,7 @@ TEST_P(OpenAddressSignalTest, LaunchesAndReturns) {
   for (int i = 0; i < 5; ++i) {
     EXPECT_NE(log.find("http://example.jp/" + std::to_string(i) + "\n"), std::string::npos) << log;
   }
-  EXPECT_TRUE(OurChildren().empty());
+  EXPECT_TRUE(Eventually([] { return OurChildren().empty(); })) << "launched programs stayed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Dispositions, OpenAddressSignalTest,
@@ -281,6 +287,66 @@ INSTANTIATE_TEST_SUITE_P(Dispositions, OpenAddressSignalTest,
                            }
                            return "Unknown";
                          });
+
+// The launched program gets nothing of ours: only standard input, output and
+// error, all on /dev/null (not a file a caller holds locked), every signal at
+// its default and none blocked, and a session of its own.
+TEST_F(OpenAddressTest, LaunchedProgramStartsClean) {
+  UsePath(std::string(KIVEN3_LAUNCH_PROBE_DIR) + ":" + saved_path_);
+  const fs::path report = dir_ / "probe";
+  setenv("KIVEN3_LAUNCH_PROBE", report.c_str(), 1);
+
+  // What a calling script may have: ignored signals, a blocked one, an open
+  // and locked file without close-on-exec.
+  struct sigaction ignore = {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction saved[3] = {};
+  const int ignored[3] = {SIGINT, SIGQUIT, SIGHUP};
+  for (int k = 0; k < 3; ++k) sigaction(ignored[k], &ignore, &saved[k]);
+  sigset_t block;
+  sigset_t saved_mask;
+  sigemptyset(&block);
+  sigaddset(&block, SIGUSR1);
+  pthread_sigmask(SIG_BLOCK, &block, &saved_mask);
+  const int locked = open((dir_ / "lock").c_str(), O_CREAT | O_RDWR, 0600);
+  ASSERT_GE(locked, 0);
+  ASSERT_EQ(flock(locked, LOCK_EX), 0);
+
+  const bool started = OpenAddress(u"http://example.jp/");
+
+  close(locked);
+  pthread_sigmask(SIG_SETMASK, &saved_mask, nullptr);
+  for (int k = 0; k < 3; ++k) sigaction(ignored[k], &saved[k], nullptr);
+  unsetenv("KIVEN3_LAUNCH_PROBE");
+
+  EXPECT_TRUE(started);
+  ASSERT_TRUE(Eventually([&] { return fs::exists(report); })) << "the probe did not report";
+  EXPECT_EQ(ReadFile(report).value_or(""),
+            "argument http://example.jp/\n"
+            "session-leader yes\n"
+            "fd 0 /dev/null\n"
+            "fd 1 /dev/null\n"
+            "fd 2 /dev/null\n");
+  ExpectNoZombieChildren();
+}
+
+TEST_F(OpenAddressTest, SaysWhyTheLauncherCannotStart) {
+  fs::create_directories(dir_ / "broken");
+  std::ofstream(dir_ / "broken" / "xdg-open") << "#!/nonexistent/interpreter\n";
+  fs::permissions(dir_ / "broken" / "xdg-open", fs::perms::owner_all);
+  struct Case {
+    fs::path path;
+    std::string why;
+  };
+  for (const Case& c : {Case{dir_, "xdg-open was not found on PATH"},
+                        Case{dir_ / "broken", "cannot start " + (dir_ / "broken").string() +
+                                                  "/xdg-open: No such file or directory"}}) {
+    UsePath(c.path.string());
+    std::string why;
+    EXPECT_FALSE(OpenAddress(u"http://example.jp/", &why));
+    EXPECT_EQ(why, c.why);
+  }
+}
 
 TEST_F(OpenAddressTest, MissingLauncherIsSilent) {
   // Nothing runnable named xdg-open: an empty directory, a file that may not

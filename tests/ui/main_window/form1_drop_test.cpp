@@ -130,10 +130,21 @@ class Form1DropTest : public QObject {
     QMimeData plain;
     plain.setText(QStringLiteral("from another program"));
     QVERIFY(!DropOn(form, box.toLatin1(), &plain));
-    // A keyword drag's type with a reference nobody handed out.
-    QMimeData forged;
-    forged.setData(QString::fromLatin1(kiven3::ui::kKeywordMimeType), "1:999");
-    QVERIFY(!DropOn(form, box.toLatin1(), &forged));
+    // A keyword drag's type with a reference this process never handed out,
+    // and one that names a label handed out, but by another process.
+    QLabel handedOut(QStringLiteral("kw"));
+    std::unique_ptr<QMimeData> real(MakeKeywordMimeData(&handedOut));
+    const QByteArray realPayload = real->data(QString::fromLatin1(kiven3::ui::kKeywordMimeType));
+    const QByteArray pid = QByteArray::number(QCoreApplication::applicationPid());
+    QVERIFY(realPayload.startsWith(pid + ':'));
+    const QByteArray knownId = realPayload.mid(pid.size() + 1);
+    for (const QByteArray& payload :
+         {pid + ":999999",
+          QByteArray::number(QCoreApplication::applicationPid() + 1) + ':' + knownId}) {
+      QMimeData forged;
+      forged.setData(QString::fromLatin1(kiven3::ui::kKeywordMimeType), payload);
+      QVERIFY2(!DropOn(form, box.toLatin1(), &forged), payload.constData());
+    }
     QCOMPARE(TextOf(form, box.toLatin1()), QString());
     QCOMPARE(Find<QLabel>(form, "Label2")->text(), QStringLiteral("Label2"));
   }

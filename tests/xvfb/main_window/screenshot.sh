@@ -19,7 +19,8 @@ cat >"$work/rc.xml" <<'XML'
 XML
 openbox --config-file "$work/rc.xml" >/dev/null 2>&1 &
 wm=$!
-trap 'kill "$app" "$wm" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
+app=  # set once the program runs; the window manager is stopped either way
+trap 'kill "$wm" ${app:+"$app"} 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 
 poll() {
   local i
