@@ -27,17 +27,32 @@ std::string ReadFile(const fs::path& path) {
   return text.str();
 }
 
-// Registers the fake browser as the user's "open" command for http.
+// The fake browser's path as Windows sees it; the build gives a Linux path
+// when it cross-compiles, which Wine shows as drive Z:.
+std::wstring FakeBrowserPath() {
+  std::wstring path = fs::path(KIVEN3_FAKE_BROWSER).make_preferred().wstring();
+  if (path.starts_with(L"\\") && !path.starts_with(L"\\\\")) path.insert(0, L"Z:");
+  return path;
+}
+
+// Registers the fake browser as the "open" command for http: for the user,
+// as Windows reads it, and in the merged classes root, which Wine reads
+// without looking at the user's classes.
 void RegisterFakeBrowser() {
-  const std::wstring browser = fs::path(KIVEN3_FAKE_BROWSER).make_preferred().wstring();
-  const std::wstring command = L"\"" + browser + L"\" \"%1\"";
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Classes\\http\\shell\\open\\command", 0,
-                            nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
-                 static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
-  RegCloseKey(key);
+  const std::wstring command = L"\"" + FakeBrowserPath() + L"\" \"%1\"";
+  for (HKEY root : {HKEY_CURRENT_USER, HKEY_CLASSES_ROOT}) {
+    const wchar_t* subkey = root == HKEY_CURRENT_USER
+                                ? L"Software\\Classes\\http\\shell\\open\\command"
+                                : L"http\\shell\\open\\command";
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(root, subkey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS) {
+      continue;
+    }
+    RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
+                   static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(key);
+  }
 }
 
 class OpenAddressWindowsTest : public testing::Test {
