@@ -105,5 +105,17 @@ TEST_F(OpenAddressWindowsTest, CharactersOutsideTheAnsiCodePageArrive) {
   EXPECT_EQ(LogLine(), "http://例え.jp/検索?q=𠮷한\n");
 }
 
+TEST_F(OpenAddressWindowsTest, AddressTooLongForACommandLineFailsAtOnce) {
+  std::ofstream(gate_).put('\n');
+  const std::u16string address = u"http://a.jp/?q=" + std::u16string(3'000'000, u'a');
+  std::string why;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(OpenAddress(address, &why));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+  EXPECT_NE(why.find("too long"), std::string::npos) << why;
+  std::this_thread::sleep_for(500ms);
+  EXPECT_FALSE(fs::exists(log_));
+}
+
 }  // namespace
 }  // namespace kiven3::platform
