@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "fake_browser_registration.h"
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -27,38 +29,10 @@ std::string ReadFile(const fs::path& path) {
   return text.str();
 }
 
-// The fake browser's path as Windows sees it; the build gives a Linux path
-// when it cross-compiles, which Wine shows as drive Z:.
-std::wstring FakeBrowserPath() {
-  std::wstring path = fs::path(KIVEN3_FAKE_BROWSER).make_preferred().wstring();
-  if (path.starts_with(L"\\") && !path.starts_with(L"\\\\")) path.insert(0, L"Z:");
-  return path;
-}
-
-// Registers the fake browser as the "open" command for http: for the user,
-// as Windows reads it, and in the merged classes root, which Wine reads
-// without looking at the user's classes.
-void RegisterFakeBrowser() {
-  const std::wstring command = L"\"" + FakeBrowserPath() + L"\" \"%1\"";
-  for (HKEY root : {HKEY_CURRENT_USER, HKEY_CLASSES_ROOT}) {
-    const wchar_t* subkey = root == HKEY_CURRENT_USER
-                                ? L"Software\\Classes\\http\\shell\\open\\command"
-                                : L"http\\shell\\open\\command";
-    HKEY key = nullptr;
-    if (RegCreateKeyExW(root, subkey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
-        ERROR_SUCCESS) {
-      continue;
-    }
-    RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
-                   static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
-    RegCloseKey(key);
-  }
-}
-
 class OpenAddressWindowsTest : public testing::Test {
  protected:
   void SetUp() override {
-    RegisterFakeBrowser();
+    RegisterFakeBrowser(KIVEN3_FAKE_BROWSER);
     dir_ =
         fs::temp_directory_path() / ("kiven3-open-" + std::to_string(GetCurrentProcessId()) + "-" +
                                      testing::UnitTest::GetInstance()->current_test_info()->name());

@@ -199,9 +199,15 @@ class Form1CommandsTest : public QObject {
 
   void ExecuteLaunchesTheLineUnchanged_data() {
     QTest::addColumn<QString>("line");
+#ifdef Q_OS_WIN
+    // Windows' shell hands on only what it can resolve, here http addresses.
+    QTest::newRow("an address") << "http://a.example/";
+    QTest::newRow("query kept") << "http://a.example/?q=a+b&r=%E6%A4%9C";
+#else
     QTest::newRow("empty") << "";
     QTest::newRow("a word") << "hello";
     QTest::newRow("blanks kept") << " http://a.example/ b ";
+#endif
   }
 
   void ExecuteLaunchesTheLineUnchanged() {
