@@ -21,6 +21,10 @@ test_packages=(
   googletest libgtest-dev libbenchmark-dev libcurl4-openssl-dev clang libclang-rt-14-dev
   xvfb xauth x11-utils xdotool imagemagick xclip openbox dbus at-spi2-core python3 python3-pyatspi
   desktop-file-utils appstream dpkg-dev file libxcb-damage0-dev libxcb-xtest0-dev
+  # The Windows build: MinGW, Qt's host tools, Wine to run it, NSIS for the
+  # installer; xz-utils and dpkg-dev unpack or fetch Qt's source.
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix qt6-base-dev-tools wine wine64
+  fonts-wine nsis xz-utils
 )
 
 ensure_packages() {
@@ -107,6 +111,9 @@ case "${1:-}" in
     configure_and_build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIVEN3_GUI=OFF \
       -DKIVEN3_TESTS=ON -DKIVEN3_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
     run_ctest build-fuzz -L fuzz || status=1
+    # The Windows build, cross-compiled with MinGW and tested under Wine.
+    packaging/windows/build.sh build-windows
+    run_ctest build-windows || status=1
     echo
     echo "all: $passed passed, $failed failed"
     exit $status

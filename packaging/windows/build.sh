@@ -15,11 +15,16 @@ launcher=()
 if command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
+# kiven3-url.exe is compared with the Linux build's kiven3-url when there is one.
+linux_url=()
+if [ -x "$checkout/build/cli/kiven3-url" ]; then
+  linux_url=(-DKIVEN3_LINUX_KIVEN3_URL="$checkout/build/cli/kiven3-url")
+fi
 cmake -S "$checkout" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$here/mingw-w64-x86_64.cmake" \
   -DCMAKE_PREFIX_PATH="$qt" \
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-  "${launcher[@]}" >/dev/null
+  "${launcher[@]}" "${linux_url[@]}" >/dev/null
 targets=()
 for target in "$@"; do targets+=(--target "$target"); done
 cmake --build "$build" -j "${JOBS:-$(nproc 2>/dev/null || echo 2)}" "${targets[@]}"
