@@ -235,6 +235,11 @@ class Form1CommandsTest : public QObject {
     QVERIFY(Box(form, "Text1")->text().startsWith(QStringLiteral("http://www.google.co.jp/")));
     Click(form, "Command59");
     QCOMPARE(Box(form, "Text1")->text(), QString());
+#ifdef KIVEN3_FAKE_BROWSER
+    // Windows' shell needs no launcher on PATH: both launches reach the fake
+    // browser. Let them land before the next test reads the log.
+    QTRY_COMPARE(log_.Lines().size(), qsizetype(2));
+#endif
   }
 
   void HelpSendsF1ThenOpensTheHelpPage() {
