@@ -23,6 +23,10 @@ test_packages=(
   desktop-file-utils appstream dpkg-dev file libxcb-damage0-dev libxcb-xtest0-dev
   qt6-gtk-platformtheme qt6-wayland sway grim wtype wl-clipboard xwayland
   fcitx5 fcitx5-mozc fcitx5-frontend-qt6 ibus ibus-mozc python3-gi gir1.2-ibus-1.0 procps
+  # The Windows build: MinGW, Qt's host tools, Wine to run it, NSIS for the
+  # installer; xz-utils and dpkg-dev unpack or fetch Qt's source.
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix qt6-base-dev-tools wine wine64
+  fonts-wine nsis xz-utils
 )
 
 ensure_packages() {
@@ -109,6 +113,9 @@ case "${1:-}" in
     configure_and_build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIVEN3_GUI=OFF \
       -DKIVEN3_TESTS=ON -DKIVEN3_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
     run_ctest build-fuzz -L fuzz || status=1
+    # The Windows build, cross-compiled with MinGW and tested under Wine.
+    packaging/windows/build.sh build-windows
+    run_ctest build-windows || status=1
     echo
     echo "all: $passed passed, $failed failed"
     exit $status

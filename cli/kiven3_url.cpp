@@ -611,7 +611,12 @@ class FdSink : public ByteSink {
 
 }  // namespace
 
+#ifdef _WIN32
+// Started by wmain (kiven3_url_windows.cpp) with the arguments in UTF-8.
+int Kiven3UrlMain(int argc, char** argv) {
+#else
 int main(int argc, char** argv) {
+#endif
 #ifdef _WIN32
   _setmode(0, _O_BINARY);
   _setmode(1, _O_BINARY);

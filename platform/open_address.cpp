@@ -17,6 +17,14 @@
 namespace kiven3::platform {
 
 bool OpenAddress(std::u16string_view address, std::string* why) {
+  // No program starts with a command line of 32,767 characters or more, so
+  // the shell cannot hand such an address to a browser; asked anyway, it
+  // can spend minutes on a few million characters before it fails.
+  constexpr std::size_t kLongestCommandLine = 32'766;
+  if (address.size() > kLongestCommandLine) {
+    if (why != nullptr) *why = "the address is too long for Windows to hand to a program";
+    return false;
+  }
   // The wide call, so characters outside the ANSI code page arrive intact.
   const std::wstring file(address.begin(), address.end());
   const auto result = reinterpret_cast<INT_PTR>(

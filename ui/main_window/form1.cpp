@@ -14,6 +14,8 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleFactory>
 #include <algorithm>
 #include <limits>
 #include <vector>
@@ -89,6 +91,15 @@ void ApplyLook(QWidget* widget, layout::Look look) {
     case layout::Look::YellowFace:
       SetPaletteColour(widget, QPalette::Button, kExitButtonYellow);
       SetPaletteColour(widget, QPalette::ButtonText, kTextOnFixedColour);
+      // Windows' themed buttons paint their own face and ignore the palette;
+      // the classic Windows look paints the palette's.
+      if (widget->style()->name() == QLatin1String("windowsvista")) {
+        QStyle* classic = QStyleFactory::create(QStringLiteral("Windows"));
+        if (classic != nullptr) {
+          classic->setParent(widget);
+          widget->setStyle(classic);
+        }
+      }
       break;
     case layout::Look::System:
       break;

@@ -200,9 +200,15 @@ class Form1CommandsTest : public QObject {
 
   void ExecuteLaunchesTheLineUnchanged_data() {
     QTest::addColumn<QString>("line");
+#ifdef Q_OS_WIN
+    // Windows' shell hands on only what it can resolve, here http addresses.
+    QTest::newRow("an address") << "http://a.example/";
+    QTest::newRow("query kept") << "http://a.example/?q=a+b&r=%E6%A4%9C";
+#else
     QTest::newRow("empty") << "";
     QTest::newRow("a word") << "hello";
     QTest::newRow("blanks kept") << " http://a.example/ b ";
+#endif
   }
 
   void ExecuteLaunchesTheLineUnchanged() {
@@ -230,6 +236,11 @@ class Form1CommandsTest : public QObject {
     QVERIFY(Box(form, "Text1")->text().startsWith(QStringLiteral("http://www.google.co.jp/")));
     Click(form, "Command59");
     QCOMPARE(Box(form, "Text1")->text(), QString());
+#ifdef KIVEN3_FAKE_BROWSER
+    // Windows' shell needs no launcher on PATH: both launches reach the fake
+    // browser. Let them land before the next test reads the log.
+    QTRY_COMPARE(log_.Lines().size(), qsizetype(2));
+#endif
   }
 
   void HelpSendsF1ThenOpensTheHelpPage() {

@@ -463,9 +463,17 @@ class Form1LayoutTest : public QObject {
       QInputMethodQueryEvent query(Qt::ImEnabled | Qt::ImHints);
       QCoreApplication::sendEvent(QGuiApplication::focusObject(), &query);
       QCOMPARE(QGuiApplication::focusObject()->objectName(), QString::fromLatin1(c.box));
+#ifdef Q_OS_WIN
+      // Windows switches the input method through IMM on focus instead, and
+      // the user may open it again in the address line: every box takes
+      // composition, with no hints.
+      QCOMPARE(query.value(Qt::ImEnabled).toBool(), true);
+      QCOMPARE(Qt::InputMethodHints(query.value(Qt::ImHints).toInt()), Qt::ImhNone);
+#else
       QCOMPARE(query.value(Qt::ImEnabled).toBool(), c.enabled);
       const auto hints = Qt::InputMethodHints(query.value(Qt::ImHints).toInt());
       QCOMPARE(bool(hints & Qt::ImhLatinOnly), !c.enabled);
+#endif
     }
   }
 

@@ -13,6 +13,10 @@
 #include "platform/edit_services.h"
 #include "ui/main_window/form1.h"
 
+#ifdef KIVEN3_FAKE_BROWSER
+#include "tests/windows/fake_browser_registration.h"
+#endif
+
 namespace kiven3::ui::testing {
 
 // Clipboard and message box that fail the chosen steps and record what the
@@ -42,12 +46,17 @@ class FakeEditServices final : public platform::EditServices {
   void ShowMessage(QWidget*, const QString& prompt) override { messages << prompt; }
 };
 
-// The file the fake launcher on PATH (tests/support/xdg-open) appends each
-// launched address to.
+// The file the fake launcher on PATH (tests/support/xdg-open), or on Windows
+// the fake browser, appends each launched address to.
 class LaunchLog {
  public:
   LaunchLog() : path_(dir_.filePath(QStringLiteral("launches.log"))) {
     qputenv("KIVEN3_LAUNCH_LOG", path_.toLocal8Bit());
+#ifdef KIVEN3_FAKE_BROWSER
+    // On Windows the shell opens http addresses with the fake browser, which
+    // writes the same log.
+    RegisterFakeBrowser(KIVEN3_FAKE_BROWSER);
+#endif
   }
   QStringList Lines() const {
     QFile file(path_);

@@ -1,0 +1,15 @@
+# Debian has no GoogleTest built for MinGW: build it for the tests from the
+# source the googletest package installs, under the names find_package gives.
+set(KIVEN3_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest source")
+if(NOT EXISTS ${KIVEN3_GOOGLETEST_SOURCE}/CMakeLists.txt)
+  message(FATAL_ERROR "GoogleTest source not found in ${KIVEN3_GOOGLETEST_SOURCE} (install googletest)")
+endif()
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+add_subdirectory(${KIVEN3_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+if(NOT TARGET GTest::gtest_main)
+  add_library(GTest::gtest ALIAS gtest)
+  add_library(GTest::gtest_main ALIAS gtest_main)
+endif()
+include(GoogleTest)
