@@ -256,7 +256,14 @@ class Form1CommandsTest : public QObject {
     QCOMPARE(counter.presses, 0);  // posted, not waited for
     QCOMPARE(Box(form, "Text1")->text(), help);
     QTRY_COMPARE(counter.presses, 1);
+#ifndef KIVEN3_FAKE_BROWSER
     QTRY_COMPARE(log_.Lines(), QStringList{help});
+#else
+    // Windows' shell opens a file address with the handler of .htm files,
+    // not with the http browser that the fake stands in for.
+    QTest::qWait(200);
+    QCOMPARE(log_.Lines(), QStringList{});
+#endif
     qApp->removeEventFilter(&counter);
   }
 
