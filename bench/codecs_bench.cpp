@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "codecs/module1.h"
-#include "platform/cp932.h"
+#include "platform/cp932/cp932.h"
 
 namespace {
 

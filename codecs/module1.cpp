@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "platform/cp932.h"
+#include "platform/cp932/cp932.h"
 
 namespace Module1 {
 namespace {

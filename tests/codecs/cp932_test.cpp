@@ -1,12 +1,12 @@
-#include "platform/cp932.h"
+#include "platform/cp932/cp932.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/cp932_layout.h"
+#include "platform/cp932/cp932_layout.h"
 #include "tests/codecs/test_text.h"
 
 #ifdef __GLIBC__
-#include "platform/glibc_cp932.h"
+#include "platform/cp932/glibc_cp932.h"
 #endif
 
 namespace kiven3::platform {

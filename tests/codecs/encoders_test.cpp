@@ -3,7 +3,7 @@
 #include <string>
 
 #include "codecs/module1.h"
-#include "platform/cp932.h"
+#include "platform/cp932/cp932.h"
 #include "tests/codecs/test_text.h"
 
 namespace Module1 {

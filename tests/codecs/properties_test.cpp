@@ -5,7 +5,7 @@
 #include <random>
 
 #include "codecs/module1.h"
-#include "platform/cp932.h"
+#include "platform/cp932/cp932.h"
 #include "tests/codecs/codec_oracles.h"
 #include "tests/codecs/test_text.h"
 

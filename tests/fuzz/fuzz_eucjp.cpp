@@ -1,6 +1,6 @@
 #include <span>
 
-#include "platform/cp932.h"
+#include "platform/cp932/cp932.h"
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

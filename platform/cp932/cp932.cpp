@@ -1,7 +1,7 @@
-#include "platform/cp932.h"
+#include "platform/cp932/cp932.h"
 
-#include "platform/cp932_layout.h"
-#include "platform/cp932_table.inc"
+#include "platform/cp932/cp932_layout.h"
+#include "platform/cp932/cp932_table.inc"
 
 namespace kiven3::platform {
 namespace {

@@ -1,6 +1,7 @@
 // Writes cp932_table.inc, the compiled-in code page 932 table, from glibc's
 // iconv CP932. Run on Linux by the update-cp932-table target; the test
-// cp932.table_is_current checks that the committed file is what this writes.
+// codecs.CodePage932.IsGlibcIconvCp932 checks the compiled-in table against
+// iconv.
 //
 // Usage: make_cp932_table OUTPUT
 // Fails (exit 1, a message) when iconv lacks CP932 or gives a code that is not
@@ -14,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp932_layout.h"
-#include "platform/glibc_cp932.h"
+#include "platform/cp932/cp932_layout.h"
+#include "platform/cp932/glibc_cp932.h"
 
 namespace {
 
