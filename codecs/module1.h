@@ -24,8 +24,10 @@ std::string UrlEncodeUnicode(std::u16string_view text);
 // text leaves the array untouched; a text that yields no byte empties it.
 std::int32_t UrlDecodeBytes(std::u16string_view text, std::vector<std::uint8_t>& bytes);
 
-// The byte-level halves of the code page 932 encoders, for bytes the
-// conversion may or may not produce.
+// The code page 932 encoders' rules applied to bytes, including sequences
+// the conversion never produces. For a text, UrlEncodeEucJp and
+// UrlEncodeSjis give what these give for the text's code page 932 bytes,
+// but they work per character, with no converted copy, and do not call these.
 std::string UrlEncodeEucJpBytes(std::span<const std::uint8_t> cp932);
 std::string UrlEncodeSjisBytes(std::span<const std::uint8_t> cp932);
 
