@@ -457,9 +457,8 @@ int RunSearch(Streams& io, bool open, std::span<const std::string_view> operands
       return kExitBadInput;
     }
   }
-  kiven3::EncodedQueryFields fields;
   const std::string address =
-      kiven3::BuildSearchAddress(entry->engine, terms[0], terms[1], terms[2], fields);
+      kiven3::BuildSearchAddress(entry->engine, terms[0], terms[1], terms[2]).address;
   Output output(io.out, io.err);
   output.Line(address);
   // The address is out before the launcher starts.

@@ -26,18 +26,6 @@ static_assert(kEngines[static_cast<std::size_t>(SearchEngine::YahooJapan)].engin
 static_assert(kEngines[static_cast<std::size_t>(SearchEngine::Baidu)].engine ==
               SearchEngine::Baidu);
 
-std::string& FieldFor(SearchEngine engine, EncodedQueryFields& fields) {
-  switch (engine) {
-    case SearchEngine::YahooJapan:
-      return fields.EncodedQueryYahoo;
-    case SearchEngine::Baidu:
-      return fields.EncodedQueryBaidu;
-    case SearchEngine::Google:
-      break;
-  }
-  return fields.EncodedQueryGoogle;
-}
-
 }  // namespace
 
 const std::array<EngineEntry, 3>& EngineTable() { return kEngines; }
@@ -46,27 +34,24 @@ const EngineEntry& EngineFor(SearchEngine engine) {
   return kEngines[static_cast<std::size_t>(engine)];
 }
 
-std::string BuildSearchAddress(SearchEngine engine, std::u16string_view first,
-                               std::u16string_view second, std::u16string_view third,
-                               EncodedQueryFields& fields) {
+SearchAddress BuildSearchAddress(SearchEngine engine, std::u16string_view first,
+                                 std::u16string_view second, std::u16string_view third) {
   // Both blanks stay, also around empty terms.
   std::u16string query;
   query.reserve(first.size() + second.size() + third.size() + 2);
   query.append(first).append(1, u' ').append(second).append(1, u' ').append(third);
 
   const EngineEntry& entry = EngineFor(engine);
-  std::string& field = FieldFor(engine, fields);
-  field = entry.encoder(query);
-
-  std::string address;
-  address.reserve(kScheme.size() + entry.host.size() + entry.before_query.size() + field.size() +
-                  entry.after_query.size());
-  address.append(kScheme)
+  SearchAddress search;
+  search.encoded_query = entry.encoder(query);
+  search.address.reserve(kScheme.size() + entry.host.size() + entry.before_query.size() +
+                         search.encoded_query.size() + entry.after_query.size());
+  search.address.append(kScheme)
       .append(entry.host)
       .append(entry.before_query)
-      .append(field)
+      .append(search.encoded_query)
       .append(entry.after_query);
-  return address;
+  return search;
 }
 
 }  // namespace kiven3

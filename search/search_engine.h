@@ -21,17 +21,15 @@ struct EngineEntry {
 const std::array<EngineEntry, 3>& EngineTable();
 const EngineEntry& EngineFor(SearchEngine engine);
 
-// The last encoded query of each engine; the main window owns one.
-struct EncodedQueryFields {
-  std::string EncodedQueryGoogle;
-  std::string EncodedQueryYahoo;
-  std::string EncodedQueryBaidu;
+// A search: the engine's address, and the encoded query it was built from.
+struct SearchAddress {
+  std::string address;
+  std::string encoded_query;
 };
 
 // Joins the three terms with single blanks, encodes the query with the
-// engine's encoder, stores it in the engine's field and returns the address.
-std::string BuildSearchAddress(SearchEngine engine, std::u16string_view first,
-                               std::u16string_view second, std::u16string_view third,
-                               EncodedQueryFields& fields);
+// engine's encoder and builds the engine's address around it.
+SearchAddress BuildSearchAddress(SearchEngine engine, std::u16string_view first,
+                                 std::u16string_view second, std::u16string_view third);
 
 }  // namespace kiven3

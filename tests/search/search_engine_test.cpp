@@ -17,7 +17,7 @@ struct SearchCase {
   const char* name;
   SearchEngine engine;
   std::u16string first, second, third;
-  std::string encoded;  // what the engine's field holds afterwards
+  std::string encoded;
   std::string address;
 };
 
@@ -27,25 +27,9 @@ class BuildSearchAddressTest : public testing::TestWithParam<SearchCase> {};
 
 TEST_P(BuildSearchAddressTest, BuildsTheAddressAndKeepsTheEncodedQuery) {
   const SearchCase& c = GetParam();
-  EncodedQueryFields fields;
-  EXPECT_EQ(BuildSearchAddress(c.engine, c.first, c.second, c.third, fields), c.address);
-
-  // Only the engine's own field changes.
-  EncodedQueryFields expected;
-  switch (c.engine) {
-    case SearchEngine::Google:
-      expected.EncodedQueryGoogle = c.encoded;
-      break;
-    case SearchEngine::YahooJapan:
-      expected.EncodedQueryYahoo = c.encoded;
-      break;
-    case SearchEngine::Baidu:
-      expected.EncodedQueryBaidu = c.encoded;
-      break;
-  }
-  EXPECT_EQ(fields.EncodedQueryGoogle, expected.EncodedQueryGoogle);
-  EXPECT_EQ(fields.EncodedQueryYahoo, expected.EncodedQueryYahoo);
-  EXPECT_EQ(fields.EncodedQueryBaidu, expected.EncodedQueryBaidu);
+  const SearchAddress search = BuildSearchAddress(c.engine, c.first, c.second, c.third);
+  EXPECT_EQ(search.address, c.address);
+  EXPECT_EQ(search.encoded_query, c.encoded);
 }
 
 const std::string G = kGoogle, GT = kGoogleTail, Y = kYahoo, B = kBaidu;
@@ -74,23 +58,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "a%26b%3Dc%23d+%3F%2F%25+", G + "a%26b%3Dc%23d+%3F%2F%25+" + GT}),
     [](const testing::TestParamInfo<SearchCase>& info) { return std::string(info.param.name); });
 
-TEST(BuildSearchAddress, OverwritesTheFieldOnEverySearch) {
-  EncodedQueryFields fields;
-  fields.EncodedQueryYahoo = "left over";
-  fields.EncodedQueryBaidu = "untouched";
-  BuildSearchAddress(SearchEngine::YahooJapan, u"a", u"", u"", fields);
-  EXPECT_EQ(fields.EncodedQueryYahoo, "a++");
-  EXPECT_EQ(BuildSearchAddress(SearchEngine::YahooJapan, u"b", u"", u"", fields), Y + "b++");
-  EXPECT_EQ(fields.EncodedQueryYahoo, "b++");
-  EXPECT_EQ(fields.EncodedQueryBaidu, "untouched");
-}
-
 TEST(BuildSearchAddress, AddressIsAsciiForAnyTerms) {
   // Emoji, a lone surrogate, a control character and text code page 932 lacks.
   const std::u16string awkward = u"😀\xD800\x0001简体ｱ";
   for (const EngineEntry& entry : EngineTable()) {
-    EncodedQueryFields fields;
-    const std::string address = BuildSearchAddress(entry.engine, awkward, awkward, u"", fields);
+    const std::string address = BuildSearchAddress(entry.engine, awkward, awkward, u"").address;
     EXPECT_GT(address.size(), std::string_view(kYahoo).size()) << entry.name;
     EXPECT_TRUE(
         std::all_of(address.begin(), address.end(), [](char c) { return c > 0x20 && c < 0x7F; }))

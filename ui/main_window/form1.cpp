@@ -18,6 +18,7 @@
 #include <QStyleFactory>
 #include <algorithm>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "platform/input_method.h"
@@ -355,12 +356,29 @@ void Form1::PlaceWindow() {
               Twips(layout::kClientHeight) + menu_height);
 }
 
+namespace {
+
+// The field each engine's encoded query is kept in.
+constexpr struct {
+  SearchEngine engine;
+  std::string EncodedQueryFields::*field;
+} kEncodedQueryFields[] = {
+    {SearchEngine::Google, &EncodedQueryFields::EncodedQueryGoogle},
+    {SearchEngine::YahooJapan, &EncodedQueryFields::EncodedQueryYahoo},
+    {SearchEngine::Baidu, &EncodedQueryFields::EncodedQueryBaidu},
+};
+
+}  // namespace
+
 void Form1::Search(SearchEngine engine) {
   const QString first = text2_->text();
   const QString second = text3_->text();
   const QString third = text4_->text();
-  const std::string address =
-      BuildSearchAddress(engine, View(first), View(second), View(third), fields_);
+  SearchAddress search = BuildSearchAddress(engine, View(first), View(second), View(third));
+  for (const auto& row : kEncodedQueryFields) {
+    if (row.engine == engine) fields_.*row.field = std::move(search.encoded_query);
+  }
+  const std::string& address = search.address;
   text1_->setText(QString::fromLatin1(address.data(), static_cast<qsizetype>(address.size())));
   LaunchAddressLine();
 }

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QPointF>
 #include <QPointer>
+#include <string>
 
 #include "platform/edit_services.h"
 #include "search/search_engine.h"
@@ -44,6 +45,13 @@ class TermBox : public TextBox {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+};
+
+// The last encoded query of each engine, kept by the window.
+struct EncodedQueryFields {
+  std::string EncodedQueryGoogle;
+  std::string EncodedQueryYahoo;
+  std::string EncodedQueryBaidu;
 };
 
 class Form1 : public QMainWindow {

@@ -131,6 +131,21 @@ class Form1CommandsTest : public QObject {
     QTRY_COMPARE(log_.Lines(), (QStringList{address, address}));
   }
 
+  void EachSearchOverwritesItsEnginesField() {
+    Form1 form;
+    SetTerms(form, {"x"});
+    form.Search(kiven3::SearchEngine::Google);
+    SetTerms(form, {"a"});
+    form.Search(kiven3::SearchEngine::YahooJapan);
+    SetTerms(form, {"b"});
+    form.Search(kiven3::SearchEngine::YahooJapan);
+    QTRY_COMPARE(log_.Lines().size(), 3);
+    const auto& fields = form.EncodedQueries();
+    QCOMPARE(fields.EncodedQueryYahoo, std::string("b++"));
+    QCOMPARE(fields.EncodedQueryGoogle, std::string("x++"));
+    QCOMPARE(fields.EncodedQueryBaidu, std::string());
+  }
+
   void MillionCharacterTermThenEverySearch() {
     Form1 form;
     const QString huge(1'000'000, QLatin1Char('a'));
