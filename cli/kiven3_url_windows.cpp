@@ -5,11 +5,15 @@
 // as it does on Linux.
 
 #include <cstdio>
+#include <cwchar>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fcntl.h>
 #include <io.h>
+
+#include "platform/utf8_writer.h"
 
 int Kiven3UrlMain(int argc, char** argv);
 
@@ -18,29 +22,13 @@ namespace {
 // UTF-8 of a UTF-16 argument. A lone surrogate is written as the three bytes
 // its code would take, which is not UTF-8: the program then reports the
 // argument as malformed instead of searching for something else.
-std::string ToUtf8(const wchar_t* text) {
+std::string ToUtf8(const wchar_t* argument) {
+  // wchar_t is UTF-16 on Windows.
+  const std::u16string_view text(reinterpret_cast<const char16_t*>(argument),
+                                 std::wcslen(argument));
   std::string out;
-  for (const wchar_t* p = text; *p != L'\0'; ++p) {
-    char32_t c = static_cast<char16_t>(*p);
-    if (c >= 0xD800 && c <= 0xDBFF && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<char16_t>(p[1]) - 0xDC00);
-      ++p;
-    }
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
+  for (std::size_t i = 0; i < text.size();) {
+    kiven3::platform::AppendUtf8(kiven3::platform::NextCodePoint(text, i), out);
   }
   return out;
 }

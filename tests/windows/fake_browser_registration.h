@@ -2,13 +2,7 @@
 // addresses, for the tests of the Windows build.
 #pragma once
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "platform/windows_api.h"
 // Old segment keywords that windows.h defines; tests use the names.
 #undef near
 #undef far
