@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "kiven3_config.h"
 #include "ui/common/look.h"
 #include "ui/common/pictures.h"
 #include "ui/main_window/form1.h"
@@ -7,8 +8,9 @@
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("kiven3"));
+  QApplication::setApplicationVersion(QString::fromUtf8(kiven3::config::kVersion));
   // Lets task bars match the window to the installed desktop entry and icon.
-  QGuiApplication::setDesktopFileName(QStringLiteral("example.kiven3.kiven3"));
+  QGuiApplication::setDesktopFileName(QString::fromUtf8(kiven3::config::kAppId));
   QApplication::setFont(kiven3::ui::DefaultFont());
   QApplication::setWindowIcon(kiven3::ui::WindowIcon());
   kiven3::ui::Form1 form1;

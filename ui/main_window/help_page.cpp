@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include "kiven3_config.h"
+
 namespace kiven3::ui {
 
 QString HelpPageAddress(const QString& configured, const QStringList& candidates) {
@@ -21,16 +23,16 @@ QString HelpPageAddress(const QString& configured, const QStringList& candidates
 QStringList HelpPageCandidates(const QString& program_dir, const QString& installed_file) {
   const QString below_share =
       QStringLiteral("share/%1/%2")
-          .arg(QString::fromLatin1(kHelpPageFolder), QString::fromLatin1(kHelpPageFile));
+          .arg(QString::fromUtf8(config::kHelpFolder), QString::fromUtf8(config::kHelpPage));
   const QDir dir(program_dir);
   return {QDir::cleanPath(dir.filePath(QStringLiteral("../") + below_share)),
           QDir::cleanPath(dir.filePath(below_share)), installed_file};
 }
 
 QString HelpPageAddress() {
-  return HelpPageAddress(QString::fromUtf8(KIVEN3_HELP_ADDRESS),
+  return HelpPageAddress(QString::fromUtf8(config::kHelpAddress),
                          HelpPageCandidates(QCoreApplication::applicationDirPath(),
-                                            QString::fromUtf8(KIVEN3_HELP_FILE)));
+                                            QString::fromUtf8(config::kHelpFile)));
 }
 
 }  // namespace kiven3::ui

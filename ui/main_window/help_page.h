@@ -6,10 +6,6 @@
 
 namespace kiven3::ui {
 
-// The help page's file name and its folder below the data folder (share/).
-inline constexpr char kHelpPageFolder[] = "kiven3";
-inline constexpr char kHelpPageFile[] = "help.htm";
-
 // The address Help opens. A configured address (a build setting) wins;
 // otherwise the first of the candidate files that exists, as a file://
 // address, percent-encoded so it reaches the launcher as one word; when none
