@@ -1,5 +1,7 @@
 #include "search/search_engine.h"
 
+#include "tests/support/engine_cases.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,31 +10,30 @@
 namespace kiven3 {
 namespace {
 
-constexpr char kGoogle[] = "http://www.google.co.jp/search?hl=ja&safe=off&q=";
-constexpr char kGoogleTail[] = "&btnG=Google+%E6%A4%9C%E7%B4%A2&lr=";
-constexpr char kYahoo[] = "http://search.yahoo.co.jp/bin/search?p=";
-constexpr char kBaidu[] = "http://www.baidu.com/s?tn=baidujp&ie=utf-8&cl=3&ct=262144&wd=";
+using test::EngineCase;
+using test::Utf16;
 
-struct SearchCase {
-  const char* name;
-  SearchEngine engine;
-  std::u16string first, second, third;
-  std::string encoded;  // what the engine's field holds afterwards
-  std::string address;
-};
+SearchEngine EngineNamed(std::string_view name) {
+  for (const EngineEntry& entry : EngineTable()) {
+    if (entry.name == name) return entry.engine;
+  }
+  ADD_FAILURE() << "no engine named " << name;
+  return SearchEngine::Google;
+}
 
-std::ostream& operator<<(std::ostream& os, const SearchCase& c) { return os << c.name; }
-
-class BuildSearchAddressTest : public testing::TestWithParam<SearchCase> {};
+class BuildSearchAddressTest : public testing::TestWithParam<EngineCase> {};
 
 TEST_P(BuildSearchAddressTest, BuildsTheAddressAndKeepsTheEncodedQuery) {
-  const SearchCase& c = GetParam();
+  const EngineCase& c = GetParam();
+  const SearchEngine engine = EngineNamed(c.engine);
   EncodedQueryFields fields;
-  EXPECT_EQ(BuildSearchAddress(c.engine, c.first, c.second, c.third, fields), c.address);
+  EXPECT_EQ(
+      BuildSearchAddress(engine, Utf16(c.terms[0]), Utf16(c.terms[1]), Utf16(c.terms[2]), fields),
+      c.address);
 
   // Only the engine's own field changes.
   EncodedQueryFields expected;
-  switch (c.engine) {
+  switch (engine) {
     case SearchEngine::Google:
       expected.EncodedQueryGoogle = c.encoded;
       break;
@@ -48,31 +49,10 @@ TEST_P(BuildSearchAddressTest, BuildsTheAddressAndKeepsTheEncodedQuery) {
   EXPECT_EQ(fields.EncodedQueryBaidu, expected.EncodedQueryBaidu);
 }
 
-const std::string G = kGoogle, GT = kGoogleTail, Y = kYahoo, B = kBaidu;
-
-INSTANTIATE_TEST_SUITE_P(
-    Engines, BuildSearchAddressTest,
-    testing::Values(
-        SearchCase{"GoogleAllEmpty", SearchEngine::Google, u"", u"", u"", "++", G + "++" + GT},
-        SearchCase{"YahooAllEmpty", SearchEngine::YahooJapan, u"", u"", u"", "++", Y + "++"},
-        SearchCase{"BaiduAllEmpty", SearchEngine::Baidu, u"", u"", u"", "++", B + "++"},
-        SearchCase{"GoogleKensaku", SearchEngine::Google, u"検索", u"", u"", "%E6%A4%9C%E7%B4%A2++",
-                   G + "%E6%A4%9C%E7%B4%A2++" + GT},
-        SearchCase{"YahooKensakuInEucJp", SearchEngine::YahooJapan, u"検索", u"", u"",
-                   "%B8%A1%BA%F7++", Y + "%B8%A1%BA%F7++"},
-        SearchCase{"BaiduKensaku", SearchEngine::Baidu, u"検索", u"", u"", "%E6%A4%9C%E7%B4%A2++",
-                   B + "%E6%A4%9C%E7%B4%A2++"},
-        SearchCase{"EmptyMiddleTermKeepsBothBlanks", SearchEngine::Google, u"a", u"", u"b", "a++b",
-                   G + "a++b" + GT},
-        SearchCase{"BlanksInsideTermsStay", SearchEngine::Baidu, u" a", u"b c", u"d ", "+a+b+c+d+",
-                   B + "+a+b+c+d+"},
-        SearchCase{"AllThreeTerms", SearchEngine::YahooJapan, u"東京", u"ﾎﾃﾙ", u"C++",
-                   "%C5%EC%B5%FE+%8E%CE%8E%C3%8E%D9+C%2B%2B",
-                   Y + "%C5%EC%B5%FE+%8E%CE%8E%C3%8E%D9+C%2B%2B"},
-        // Characters that would break an address are escaped, never passed on.
-        SearchCase{"AddressSyntaxIsEscaped", SearchEngine::Google, u"a&b=c#d", u"?/%", u"",
-                   "a%26b%3Dc%23d+%3F%2F%25+", G + "a%26b%3Dc%23d+%3F%2F%25+" + GT}),
-    [](const testing::TestParamInfo<SearchCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Engines, BuildSearchAddressTest, testing::ValuesIn(test::EngineCases()),
+                         [](const testing::TestParamInfo<EngineCase>& info) {
+                           return info.param.name;
+                         });
 
 TEST(BuildSearchAddress, OverwritesTheFieldOnEverySearch) {
   EncodedQueryFields fields;
@@ -80,8 +60,10 @@ TEST(BuildSearchAddress, OverwritesTheFieldOnEverySearch) {
   fields.EncodedQueryBaidu = "untouched";
   BuildSearchAddress(SearchEngine::YahooJapan, u"a", u"", u"", fields);
   EXPECT_EQ(fields.EncodedQueryYahoo, "a++");
-  EXPECT_EQ(BuildSearchAddress(SearchEngine::YahooJapan, u"b", u"", u"", fields), Y + "b++");
-  EXPECT_EQ(fields.EncodedQueryYahoo, "b++");
+  const EngineCase& kensaku = test::EngineCaseNamed("YahooKensakuInEucJp");
+  EXPECT_EQ(BuildSearchAddress(SearchEngine::YahooJapan, Utf16(kensaku.terms[0]), u"", u"", fields),
+            kensaku.address);
+  EXPECT_EQ(fields.EncodedQueryYahoo, kensaku.encoded);
   EXPECT_EQ(fields.EncodedQueryBaidu, "untouched");
 }
 
@@ -91,7 +73,7 @@ TEST(BuildSearchAddress, AddressIsAsciiForAnyTerms) {
   for (const EngineEntry& entry : EngineTable()) {
     EncodedQueryFields fields;
     const std::string address = BuildSearchAddress(entry.engine, awkward, awkward, u"", fields);
-    EXPECT_GT(address.size(), std::string_view(kYahoo).size()) << entry.name;
+    EXPECT_GT(address.size(), test::EngineCaseNamed("YahooAllEmpty").address.size()) << entry.name;
     EXPECT_TRUE(
         std::all_of(address.begin(), address.end(), [](char c) { return c > 0x20 && c < 0x7F; }))
         << entry.name << ": " << address;
