@@ -1,5 +1,5 @@
 // The engine searches every search test checks, each kept once in
-// tests/data/engine_addresses.tsv: the three terms, the encoded query the main
+// tests/support/engine_addresses.tsv: the three terms, the encoded query the main
 // window keeps and the address the engine gets. The build hands the file's
 // path over as KIVEN3_ENGINE_CASES. No Qt, so the unit tests can read it too.
 #pragma once
