@@ -1,0 +1,44 @@
+# Shell functions shared by the scripts that drive kiven3 and the programs
+# around it (bash):  . tests/support/script-helpers.sh
+
+# Runs a command until it succeeds, every 0.05 s for up to poll_seconds
+# (default 20) seconds; fails if it never does.
+poll() {
+  local tries=$((${poll_seconds:-20} * 20)) try
+  for ((try = 0; try < tries; try++)); do
+    "$@" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# True once a window whose title matches the pattern exists; its id goes to
+# $window. For poll: poll window_titled 'KIVEN 3'
+window_titled() {
+  window=$(xdotool search --name "$1" 2>/dev/null | head -n 1) && [ -n "$window" ]
+}
+
+window_viewable() { xwininfo -id "$window" | grep -q 'Map State: IsViewable'; }
+
+# A window's place on the screen and its size, frame left out, into $x, $y,
+# $width and $height: window_geometry WINDOW_ID
+window_geometry() {
+  local geometry
+  geometry=$(xwininfo -id "$1")
+  x=$(awk '/Absolute upper-left X/ {print $NF}' <<<"$geometry")
+  y=$(awk '/Absolute upper-left Y/ {print $NF}' <<<"$geometry")
+  width=$(awk '/Width:/ {print $NF}' <<<"$geometry")
+  height=$(awk '/Height:/ {print $NF}' <<<"$geometry")
+}
+
+# Prints one field (engine, first, second, third, encoded or address) of a
+# case in the tests' shared table of engine searches: engine_case NAME FIELD
+engine_case() {
+  awk -F '\t' -v name="$1" -v field="$2" '
+    BEGIN {
+      split("name engine first second third encoded address", names, " ")
+      for (i in names) column[names[i]] = i
+    }
+    $1 == name && field in column { print $column[field]; found = 1; exit }
+    END { exit !found }' "$(dirname "${BASH_SOURCE[0]}")/engine_addresses.tsv"
+}
