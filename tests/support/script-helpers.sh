@@ -31,6 +31,24 @@ window_geometry() {
   height=$(awk '/Height:/ {print $NF}' <<<"$geometry")
 }
 
+# Starts openbox on the display and waits until it manages windows; its
+# process id goes to $openbox_pid, its configuration to DIR. Openbox offers
+# maximise even to windows whose hints leave it out (other window managers
+# and Windows honour them): its title layout here is icon, caption, minimise
+# and close, so the frame is the one the program asks for.
+start_openbox() {
+  cat >"$1/rc.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <theme><titleLayout>NLIC</titleLayout></theme>
+</openbox_config>
+XML
+  openbox --config-file "$1/rc.xml" >/dev/null 2>&1 &
+  openbox_pid=$!
+  wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+  poll wm_running
+}
+
 # Prints one field (engine, first, second, third, encoded or address) of a
 # case in the tests' shared table of engine searches: engine_case NAME FIELD
 engine_case() {
