@@ -227,7 +227,8 @@ class Form1CommandsTest : public QObject {
     qputenv("PATH", path);
     QTest::qWait(50);
     QVERIFY(form.isVisible());
-    QVERIFY(Box(form, "Text1")->text().startsWith(QStringLiteral("http://www.google.co.jp/")));
+    QCOMPARE(Box(form, "Text1")->text(),
+             QString::fromStdString(kiven3::test::EngineCaseNamed("GoogleAllEmpty").address));
     Click(form, "Command59");
     QCOMPARE(Box(form, "Text1")->text(), QString());
 #ifdef KIVEN3_FAKE_BROWSER
