@@ -10,8 +10,12 @@ id=example.kiven3.kiven3
 status=0
 fail() { echo "check-installed: $*" >&2; status=1; }
 
-expected='http://www.google.co.jp/search?hl=ja&safe=off&q=%E6%A4%9C%E7%B4%A2++&btnG=Google+%E6%A4%9C%E7%B4%A2&lr='
-got=$("$prefix/bin/kiven3-url" search google 検索) || fail "kiven3-url search failed"
+# A search from the tests' shared table of engine cases: engine, term, address.
+IFS='	' read -r engine term expected <<CASE
+$(awk -F '\t' '$1 == "GoogleKensaku" { print $2 "\t" $3 "\t" $7 }' \
+  "$(dirname "$0")/../tests/support/engine_addresses.tsv")
+CASE
+got=$("$prefix/bin/kiven3-url" search "$engine" "$term") || fail "kiven3-url search failed"
 [ "$got" = "$expected" ] || fail "kiven3-url printed: $got"
 "$prefix/bin/kiven3-url" --help >/dev/null || fail "kiven3-url --help failed"
 

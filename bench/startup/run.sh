@@ -27,12 +27,19 @@ plot=${3:-$out/startup.png}
 cmake --build "$build" --target startup_bench
 mkdir -p "$out"
 rm -f "$out"/*.csv "$out"/*.dat "$out"/*.log "$out/summary.md"
-status=0
-"$root/tests/support/with-xvfb.sh" "$bench/startup_bench" \
-  --kiven3 "$build/app/kiven3" --bare "$bench/bare_window" \
-  --probe-dir "$bench/probe" --out "$out" --runs "$runs" || status=$?
-
 support="$root/tests/support"
+# Where the Google button shows on the same screen, found by its accessible
+# name in a run of its own (the measured runs go without AT-SPI).
+read -r x y < <("$support/with-xvfb.sh" "$support/with-atspi.sh" \
+  /usr/bin/python3 "$root/tools/control_centre.py" --run "$build/app/kiven3" Google)
+click="$x,$y"
+echo "The Google button is at $click"
+
+status=0
+"$support/with-xvfb.sh" "$bench/startup_bench" \
+  --kiven3 "$build/app/kiven3" --bare "$bench/bare_window" \
+  --probe-dir "$bench/probe" --out "$out" --runs "$runs" --click "$click" || status=$?
+
 for framework in none fcitx5 ibus; do
   echo "With input method: $framework"
   # Written by the ordinary user, then kept beside the other results.
@@ -42,7 +49,8 @@ for framework in none fcitx5 ibus; do
     @"$support/with-input-method.sh" "$framework" \
     env -u QT_LINUX_ACCESSIBILITY_ALWAYS_ON @"$bench/startup_bench" \
     --kiven3 @"$build/app/kiven3" --bare @"$bench/bare_window" \
-    --probe-dir @"$bench/probe" --out "$scratch" --runs "$runs" --focus-on-map 1 || status=$?
+    --probe-dir @"$bench/probe" --out "$scratch" --runs "$runs" --focus-on-map 1 \
+    --click "$click" || status=$?
   rm -rf "$out/im-$framework"
   cp -r "$scratch" "$out/im-$framework"
   rm -rf "$scratch"

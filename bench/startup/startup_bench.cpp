@@ -66,7 +66,9 @@ struct Options {
   // would: the focused text box then switches the input method at start.
   bool focus_on_map = false;
   int timeout_ms = 15000;
-  int click_x = 168;  // the Google button's centre on the screen
+  // The Google button's centre on the screen, for the smoke test; run.sh
+  // finds it by the button's accessible name and passes --click.
+  int click_x = 168;
   int click_y = 258;
 };
 

@@ -29,14 +29,9 @@ fail() {
   echo "test-installer: $*" >&2
   exit 1
 }
-poll() {
-  local i
-  for i in $(seq 300); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
+# shellcheck source=../../tests/support/script-helpers.sh
+. "$here/../../tests/support/script-helpers.sh"
+poll_seconds=30  # Wine starts programs slowly
 windows_path() { echo "Z:$1" | tr / '\\'; }
 
 echo "installing silently"
@@ -66,21 +61,19 @@ rm -f "$KIVEN3_LAUNCH_LOG"
 echo "starting the installed kiven3.exe and searching with Google"
 wine "$(windows_path "$dir/kiven3.exe")" </dev/null >"$work/kiven3.log" 2>&1 &
 app=$!
-find_window() { window=$(xdotool search --name 'KIVEN 3' 2>/dev/null | head -n 1) && [ -n "$window" ]; }
-poll find_window || fail "the installed kiven3.exe showed no window"
-viewable() { xwininfo -id "$window" | grep -q IsViewable; }
-poll viewable || fail "the window did not map"
+poll window_titled 'KIVEN 3' || fail "the installed kiven3.exe showed no window"
+poll window_viewable || fail "the window did not map"
 sleep 1
 # The window's client area (no window manager draws a frame): the first term
 # box, then the Google button, at their places in the layout.
 xdotool mousemove --window "$window" 200 55 click 1
 sleep 0.3
-xdotool type --delay 50 kiven3
+xdotool type --delay 50 "$(engine_case GoogleAsciiTerm first)"
 sleep 0.3
 xdotool mousemove --window "$window" 74 152 click 1
 has_line() { [ -s "$KIVEN3_LAUNCH_LOG" ]; }
 poll has_line || fail "no address reached the fake browser from the window"
-expected='http://www.google.co.jp/search?hl=ja&safe=off&q=kiven3++&btnG=Google+%E6%A4%9C%E7%B4%A2&lr='
+expected=$(engine_case GoogleAsciiTerm address)
 [ "$(cat "$KIVEN3_LAUNCH_LOG")" = "$expected" ] ||
   fail "the browser got '$(cat "$KIVEN3_LAUNCH_LOG")', not '$expected'"
 kill "$app" 2>/dev/null || true
@@ -88,11 +81,13 @@ wine taskkill /f /im kiven3.exe >/dev/null 2>&1 || true
 
 echo "searching with the installed kiven3-url.exe"
 rm -f "$KIVEN3_LAUNCH_LOG"
-LC_ALL=C.UTF-8 wine "$(windows_path "$dir/kiven3-url.exe")" open yahoo 東京 >"$work/url.out"
-[ "$(cat "$work/url.out")" = 'http://search.yahoo.co.jp/bin/search?p=%C5%EC%B5%FE++' ] ||
+expected=$(engine_case YahooTokyoAlone address)
+LC_ALL=C.UTF-8 wine "$(windows_path "$dir/kiven3-url.exe")" open "$(engine_case YahooTokyoAlone engine)" \
+  "$(engine_case YahooTokyoAlone first)" >"$work/url.out"
+[ "$(cat "$work/url.out")" = "$expected" ] ||
   fail "kiven3-url.exe printed '$(cat "$work/url.out")'"
 poll has_line || fail "no address reached the fake browser from kiven3-url.exe"
-[ "$(cat "$KIVEN3_LAUNCH_LOG")" = 'http://search.yahoo.co.jp/bin/search?p=%C5%EC%B5%FE++' ] ||
+[ "$(cat "$KIVEN3_LAUNCH_LOG")" = "$expected" ] ||
   fail "the browser got '$(cat "$KIVEN3_LAUNCH_LOG")' from kiven3-url.exe"
 
 echo "uninstalling silently"

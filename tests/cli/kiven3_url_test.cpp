@@ -2,6 +2,8 @@
 // and the exit status out.
 #include <gtest/gtest.h>
 
+#include "tests/support/engine_cases.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -175,11 +177,6 @@ void ExpectOneErrorLine(const Result& r, const std::string& mention) {
   EXPECT_NE(r.err.find(mention), std::string::npos) << r.err;
 }
 
-const std::string kGoogle = "http://www.google.co.jp/search?hl=ja&safe=off&q=";
-const std::string kGoogleTail = "&btnG=Google+%E6%A4%9C%E7%B4%A2&lr=";
-const std::string kYahoo = "http://search.yahoo.co.jp/bin/search?p=";
-const std::string kBaidu = "http://www.baidu.com/s?tn=baidujp&ie=utf-8&cl=3&ct=262144&wd=";
-
 struct Case {
   const char* name;
   std::vector<std::string> args;
@@ -202,25 +199,6 @@ TEST_P(Succeeds, PrintsExactly) {
 INSTANTIATE_TEST_SUITE_P(
     Commands, Succeeds,
     testing::Values(
-        Case{"SearchGoogle",
-             {"search", "google", "検索"},
-             "",
-             kGoogle + "%E6%A4%9C%E7%B4%A2++" + kGoogleTail + "\n"},
-        Case{"SearchYahooWithoutTerms", {"search", "yahoo"}, "", kYahoo + "++\n"},
-        Case{"SearchYahooEucJp",
-             {"search", "yahoo", "東京", "ﾎﾃﾙ"},
-             "",
-             kYahoo + "%C5%EC%B5%FE+%8E%CE%8E%C3%8E%D9+\n"},
-        Case{
-            "SearchBaiduEmptyMiddleTerm", {"search", "baidu", "a", "", "b"}, "", kBaidu + "a++b\n"},
-        Case{"TermsTakenAsGiven",
-             {"search", "baidu", " a b", "-dogs", "--"},
-             "",
-             kBaidu + "+a+b+-dogs+--\n"},
-        Case{"DoubleDashEndsOptions",
-             {"search", "--", "baidu", "--help"},
-             "",
-             kBaidu + "--help++\n"},
         Case{"EncodeUtf8", {"encode", "utf8", "検索 C++"}, "", "%E6%A4%9C%E7%B4%A2+C%2B%2B\n"},
         Case{"EncodeSupplementaryCharacter", {"encode", "utf8", "𠮷"}, "", "%F0%A0%AE%B7\n"},
         Case{"EncodeEucJp",
@@ -243,6 +221,33 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"DecodeLines", {"decode"}, "%41+b\r\nｱ\n\n", "A b\n\xB1\n\n"},
         Case{"DecodeHexLines", {"decode", "--hex"}, "%0A\nあ\n%%41\n", "0A\n\n25 41\n"}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+using kiven3::test::EngineCase;
+
+// Every engine case, its trailing empty terms left off, and again with "--"
+// before the engine: whatever follows the engine is a term, "--help" included.
+class SearchCommand : public testing::TestWithParam<EngineCase> {};
+
+TEST_P(SearchCommand, PrintsTheAddress) {
+  const EngineCase& c = GetParam();
+  std::vector<std::string> terms(c.terms.begin(), c.terms.end());
+  while (!terms.empty() && terms.back().empty()) terms.pop_back();
+  for (const bool options_ended : {false, true}) {
+    std::vector<std::string> args{"search"};
+    if (options_ended) args.push_back("--");
+    args.push_back(c.engine);
+    args.insert(args.end(), terms.begin(), terms.end());
+    const Result r = RunTool(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, c.address + "\n");
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SearchCommand, testing::ValuesIn(kiven3::test::EngineCases()),
+                         [](const testing::TestParamInfo<EngineCase>& info) {
+                           return info.param.name;
+                         });
 
 struct ErrorCase {
   const char* name;
@@ -497,20 +502,22 @@ class OpenCommand : public testing::Test {
 };
 
 TEST_F(OpenCommand, PrintsAndOpensTheAddress) {
-  const Result r = RunTool({"open", "yahoo", "ｱ"}, "", environment_);
+  const EngineCase& c = kiven3::test::EngineCaseNamed("YahooHalfWidthKana");
+  const Result r = RunTool({"open", c.engine, c.terms[0]}, "", environment_);
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, kYahoo + "%8E%B1++\n");
-  EXPECT_TRUE(LogEventually(kYahoo + "%8E%B1++\n")) << Log();
+  EXPECT_EQ(r.out, c.address + "\n");
+  EXPECT_TRUE(LogEventually(c.address + "\n")) << Log();
 }
 
 TEST_F(OpenCommand, EndsWhileTheLauncherStillRuns) {
   // The held launcher must not keep our output pipe open either.
   environment_.push_back("KIVEN3_LAUNCH_GATE=" + (dir_ / "gate").string());
   held_ = true;
-  const Result r = RunTool({"open", "google", "x"}, "", environment_);
+  const EngineCase& c = kiven3::test::EngineCaseNamed("GoogleOneLetter");
+  const Result r = RunTool({"open", c.engine, c.terms[0]}, "", environment_);
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, kGoogle + "x++" + kGoogleTail + "\n");
-  EXPECT_TRUE(LogEventually(kGoogle + "x++" + kGoogleTail + "\n")) << Log();
+  EXPECT_EQ(r.out, c.address + "\n");
+  EXPECT_TRUE(LogEventually(c.address + "\n")) << Log();
   EXPECT_FALSE(fs::exists(dir_ / "gate"));
 }
 
@@ -523,7 +530,8 @@ TEST_F(OpenCommand, LauncherThatCannotStartIsAnError) {
     environment_[0] = "PATH=" + path.string();
     const Result r = RunTool({"open", "baidu"}, "", environment_);
     EXPECT_EQ(r.status, 4);
-    EXPECT_EQ(r.out, kBaidu + "++\n");  // the address is still printed first
+    EXPECT_EQ(r.out, kiven3::test::EngineCaseNamed("BaiduAllEmpty").address +
+                         "\n");  // the address is still printed first
     ExpectOneErrorLine(r, "xdg-open");
   }
 }

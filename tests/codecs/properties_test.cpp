@@ -148,9 +148,9 @@ TEST_F(RandomTexts, ByteLevelEncodersTakeAnyBytes) {
     ASSERT_TRUE(IsPercentEncodedQuery(sjis));
     ASSERT_LE(sjis.size(), 3 * bytes.size());
     ASSERT_EQ(Decode(sjis), bytes);
-    const std::string eucJp = UrlEncodeEucJpBytes(bytes);
-    ASSERT_TRUE(IsPercentEncodedQuery(eucJp));
-    ASSERT_LE(eucJp.size(), 6 * bytes.size());
+    const std::string euc_jp = UrlEncodeEucJpBytes(bytes);
+    ASSERT_TRUE(IsPercentEncodedQuery(euc_jp));
+    ASSERT_LE(euc_jp.size(), 6 * bytes.size());
   }
 }
 

@@ -16,9 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(CountEucJpCharacters(Decode(encoded)) == static_cast<std::ptrdiff_t>(text.size()));
 
   // ... and as bytes the conversion may never produce.
-  const std::string fromBytes = Module1::UrlEncodeEucJpBytes(std::span(data, size));
-  FUZZ_CHECK(IsPercentEncodedQuery(fromBytes));
-  FUZZ_CHECK(fromBytes.size() <= 6 * size);
-  FUZZ_CHECK(Decode(fromBytes).size() <= 2 * size);
+  const std::string from_bytes = Module1::UrlEncodeEucJpBytes(std::span(data, size));
+  FUZZ_CHECK(IsPercentEncodedQuery(from_bytes));
+  FUZZ_CHECK(from_bytes.size() <= 6 * size);
+  FUZZ_CHECK(Decode(from_bytes).size() <= 2 * size);
   return 0;
 }

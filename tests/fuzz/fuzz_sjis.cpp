@@ -17,9 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // ... and as bytes the conversion may never produce.
   const std::span<const std::uint8_t> bytes(data, size);
-  const std::string fromBytes = Module1::UrlEncodeSjisBytes(bytes);
-  FUZZ_CHECK(IsPercentEncodedQuery(fromBytes));
-  FUZZ_CHECK(fromBytes.size() <= 3 * size);
-  FUZZ_CHECK(Decode(fromBytes) == std::vector<std::uint8_t>(data, data + size));
+  const std::string from_bytes = Module1::UrlEncodeSjisBytes(bytes);
+  FUZZ_CHECK(IsPercentEncodedQuery(from_bytes));
+  FUZZ_CHECK(from_bytes.size() <= 3 * size);
+  FUZZ_CHECK(Decode(from_bytes) == std::vector<std::uint8_t>(data, data + size));
   return 0;
 }

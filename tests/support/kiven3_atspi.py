@@ -14,6 +14,9 @@ import pyatspi
 
 TERM_BOXES = ["検索語句１入力必要", "検索語句２なしでも可", "検索語句３なしでも可"]  # Text2..Text4
 ADDRESS_LINE = "ＵＲＬを入力後実行ボタンを押してください。"  # Text1
+ENGINE_BUTTONS = {"google": "Google", "yahoo": "Yahoo! Japan", "baidu": "Bai du 百度"}
+
+ENGINE_CASES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "engine_addresses.tsv")
 
 failures = []
 
@@ -24,6 +27,16 @@ def check(condition, message):
         failures.append(message)
         print("FAIL:", message, flush=True)
     return condition
+
+
+def engine_case(name):
+    """A search case of the tests' shared table: (engine, three terms, address)."""
+    with open(ENGINE_CASES, encoding="utf-8") as lines:
+        for line in lines:
+            fields = line.rstrip("\n").split("\t")
+            if fields[0] == name and len(fields) == 7:
+                return fields[1], fields[2:5], fields[6]
+    raise LookupError(f"no engine case named {name!r} in {ENGINE_CASES}")
 
 
 def poll(predicate, seconds=20.0):

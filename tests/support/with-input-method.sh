@@ -20,6 +20,8 @@ has_owner() {
     org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q 'boolean true'
 }
 
+# Its own poll, not script-helpers.sh's: as-user.sh runs a copy of this
+# script alone in the user's home.
 poll() {
   local _
   for _ in $(seq 400); do

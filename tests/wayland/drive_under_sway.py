@@ -23,13 +23,14 @@ import pyatspi
 
 program, support, mode = sys.argv[1:4]
 sys.path.insert(0, support)
-from kiven3_atspi import (ADDRESS_LINE, TERM_BOXES, check, collect, failures,  # noqa: E402
-                          find_application, finish, launches, poll, running_kiven3)
+from kiven3_atspi import (ADDRESS_LINE, ENGINE_BUTTONS, TERM_BOXES, check,  # noqa: E402
+                          collect, engine_case, failures, find_application, finish, launches,
+                          poll, running_kiven3)
 
 LAYOUT = ("1024", "768")  # the headless output, as with-sway.sh sets it
 MAIN_TITLE = "サーチエンジン起動 KIVEN 3"
 PICKER_TITLE = "検索語句一覧"
-YAHOO = "http://search.yahoo.co.jp/bin/search?p=%C5%EC%B5%FE+%A5%DB%A5%C6%A5%EB+"
+SEARCH = engine_case("YahooTokyoHotel")  # (engine, terms, address)
 
 
 def swaymsg(*args):
@@ -156,12 +157,13 @@ def text_of(accessible):
 
 
 def searches(application, texts, buttons, log):
-    for name, term in zip(TERM_BOXES, ["東京", "ホテル", ""]):
+    engine, terms, address = SEARCH
+    for name, term in zip(TERM_BOXES, terms):
         texts[name][0].queryEditableText().setTextContents(term)
-    buttons["Yahoo! Japan"][0].queryAction().doAction(0)
+    buttons[ENGINE_BUTTONS[engine]][0].queryAction().doAction(0)
     lines = poll(lambda: launches(log))
-    check(lines == [YAHOO], f"Yahoo! Japan launched {lines!r}")
-    check(text_of(texts[ADDRESS_LINE][0]) == YAHOO, "the address line lost the search address")
+    check(lines == [address], f"{ENGINE_BUTTONS[engine]} launched {lines!r}")
+    check(text_of(texts[ADDRESS_LINE][0]) == address, "the address line lost the search address")
     texts[ADDRESS_LINE][0].queryEditableText().setTextContents("http://a.example/")
     buttons["実行"][0].queryAction().doAction(0)
     lines = poll(lambda: (lambda l: l if len(l) >= 2 else None)(launches(log)))

@@ -13,7 +13,7 @@ class LookTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void fontsUseTheFaceTheirListGives_data() {
+  void FontsUseTheFaceTheirListGives_data() {
     QTest::addColumn<QFont>("font");
     QTest::addColumn<QStringList>("list");
     QTest::newRow("default") << DefaultFont() << UiGothicFamilies();
@@ -21,7 +21,7 @@ class LookTest : public QObject {
     QTest::newRow("gothic 11.25") << GothicFont(11.25) << GothicFamilies();
   }
 
-  void fontsUseTheFaceTheirListGives() {
+  void FontsUseTheFaceTheirListGives() {
     QFETCH(QFont, font);
     QFETCH(QStringList, list);
     QFont whole = font;

@@ -29,20 +29,20 @@ class PicturesTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void handCursors_data() {
+  void HandCursors_data() {
     QTest::addColumn<QCursor>("cursor");
-    QTest::addColumn<QPoint>("hotSpot");
+    QTest::addColumn<QPoint>("hot_spot");
     QTest::newRow("small hand") << SmallHandCursor() << QPoint(13, 9);
     QTest::newRow("large hand") << LargeHandCursor() << QPoint(6, 0);
   }
 
   // A monochrome 32x32 cursor whose hot spot is the fingertip: a black
   // outline pixel in the topmost drawn row of the picture.
-  void handCursors() {
+  void HandCursors() {
     QFETCH(QCursor, cursor);
-    QFETCH(QPoint, hotSpot);
+    QFETCH(QPoint, hot_spot);
     QCOMPARE(cursor.shape(), Qt::BitmapCursor);
-    QCOMPARE(cursor.hotSpot(), hotSpot);
+    QCOMPARE(cursor.hotSpot(), hot_spot);
     const QImage bits = cursor.bitmap().toImage();
     const QImage mask = cursor.mask().toImage();
     QCOMPARE(bits.size(), QSize(32, 32));
@@ -59,14 +59,14 @@ class PicturesTest : public QObject {
         ++(Set(bits, x, y) ? black : white);
       }
     }
-    QCOMPARE(top, hotSpot.y());
-    QVERIFY(Set(mask, hotSpot.x(), hotSpot.y()));
-    QVERIFY(Set(bits, hotSpot.x(), hotSpot.y()));
+    QCOMPARE(top, hot_spot.y());
+    QVERIFY(Set(mask, hot_spot.x(), hot_spot.y()));
+    QVERIFY(Set(bits, hot_spot.x(), hot_spot.y()));
     QVERIFY(black > 0);
     QVERIFY(white > black);  // a white hand in a black outline
   }
 
-  void windowIconIs32PixelsIn256Colours() {
+  void WindowIconIs32PixelsIn256Colours() {
     const QIcon icon = WindowIcon();
     QCOMPARE(icon.availableSizes(), QList<QSize>{QSize(32, 32)});
     const QImage image = icon.pixmap(32, 32).toImage();
@@ -84,7 +84,7 @@ class PicturesTest : public QObject {
   }
 
   // The program shows the compiled-in XPM; the drawing is its source.
-  void windowIconIsTheDrawing() {
+  void WindowIconIsTheDrawing() {
     const QImage shown =
         WindowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
     const QImage drawn = DrawWindowIcon256(32).convertToFormat(QImage::Format_ARGB32);
@@ -93,12 +93,12 @@ class PicturesTest : public QObject {
              "write_window_icon_xpm");
   }
 
-  void windowIconDrawsAtEveryThemeSize_data() {
+  void WindowIconDrawsAtEveryThemeSize_data() {
     QTest::addColumn<int>("size");
     for (int size : {16, 32, 48, 256}) QTest::newRow(qPrintable(QString::number(size))) << size;
   }
 
-  void windowIconDrawsAtEveryThemeSize() {
+  void WindowIconDrawsAtEveryThemeSize() {
     QFETCH(int, size);
     const QImage image = DrawWindowIcon(size);
     QCOMPARE(image.size(), QSize(size, size));
@@ -107,7 +107,7 @@ class PicturesTest : public QObject {
   }
 
   // Two images, each in the standard 16-colour palette with a mask.
-  void dragIconHasTwoSixteenColourImages() {
+  void DragIconHasTwoSixteenColourImages() {
     static const QSet<QRgb> palette{
         0xFF000000, 0xFF800000, 0xFF008000, 0xFF808000, 0xFF000080, 0xFF800080,
         0xFF008080, 0xFFC0C0C0, 0xFF808080, 0xFFFF0000, 0xFF00FF00, 0xFFFFFF00,
@@ -134,7 +134,7 @@ class PicturesTest : public QObject {
     }
   }
 
-  void picturesAreBuiltOnce() {
+  void PicturesAreBuiltOnce() {
     QCOMPARE(WindowIcon().cacheKey(), WindowIcon().cacheKey());
     QCOMPARE(DragIcon().cacheKey(), DragIcon().cacheKey());
   }

@@ -20,14 +20,14 @@ class Form2ibTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void layout();
-  void lines_data();
-  void lines();
-  void opensWithTheFocusInTheListAndNothingSelected();
-  void scrollsDownToTheLastLine();
+  void Layout();
+  void Lines_data();
+  void Lines();
+  void OpensWithTheFocusInTheListAndNothingSelected();
+  void ScrollsDownToTheLastLine();
 };
 
-void Form2ibTest::layout() {
+void Form2ibTest::Layout() {
   Form2ib form;
   QCOMPARE(form.windowTitle(), QStringLiteral("エンジンの特徴"));
   QVERIFY(form.isWindow());
@@ -46,7 +46,7 @@ void Form2ibTest::layout() {
   QCOMPARE(list->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 }
 
-void Form2ibTest::lines_data() {
+void Form2ibTest::Lines_data() {
   QTest::addColumn<int>("row");
   QTest::addColumn<QString>("text");
   const QString lines[] = {
@@ -83,7 +83,7 @@ void Form2ibTest::lines_data() {
   }
 }
 
-void Form2ibTest::lines() {
+void Form2ibTest::Lines() {
   QFETCH(int, row);
   QFETCH(QString, text);
   Form2ib form;
@@ -93,7 +93,7 @@ void Form2ibTest::lines() {
   QCOMPARE(list->item(row)->text(), text);
 }
 
-void Form2ibTest::opensWithTheFocusInTheListAndNothingSelected() {
+void Form2ibTest::OpensWithTheFocusInTheListAndNothingSelected() {
   Form2ib form;
   form.show();
   QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -116,7 +116,7 @@ void Form2ibTest::opensWithTheFocusInTheListAndNothingSelected() {
   QCOMPARE(list->count(), 15);
 }
 
-void Form2ibTest::scrollsDownToTheLastLine() {
+void Form2ibTest::ScrollsDownToTheLastLine() {
   Form2ib form;
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));

@@ -62,23 +62,23 @@ class Form3Test : public QObject {
 
  private slots:
   void initTestCase();
-  void layout();
-  void resizingMovesNothing();
-  void opensOnTheFirstTabWithTheFocusOnThePanel();
-  void keyboardSelectionFillsEveryCategory();
-  void clickingATabFillsItsCategory();
-  void fillOutsideTheCatalogueChangesNothing_data();
-  void fillOutsideTheCatalogueChangesNothing();
-  void pressStartsADragOfTheLabel_data();
-  void pressStartsADragOfTheLabel();
-  void otherPressesStartNoDrag();
-  void thePickerTakesNoDrop();
+  void Layout();
+  void ResizingMovesNothing();
+  void OpensOnTheFirstTabWithTheFocusOnThePanel();
+  void KeyboardSelectionFillsEveryCategory();
+  void ClickingATabFillsItsCategory();
+  void FillOutsideTheCatalogueChangesNothing_data();
+  void FillOutsideTheCatalogueChangesNothing();
+  void PressStartsADragOfTheLabel_data();
+  void PressStartsADragOfTheLabel();
+  void OtherPressesStartNoDrag();
+  void ThePickerTakesNoDrop();
 };
 
 // The program's own font, so tab widths are those a user sees.
 void Form3Test::initTestCase() { QApplication::setFont(DefaultFont()); }
 
-void Form3Test::layout() {
+void Form3Test::Layout() {
   Form3 form;
   QCOMPARE(form.windowTitle(), QStringLiteral("検索語句一覧"));
   QVERIFY(form.isWindow());
@@ -142,7 +142,7 @@ void Form3Test::layout() {
 }
 
 // A long caption must not stretch a label either.
-void Form3Test::resizingMovesNothing() {
+void Form3Test::ResizingMovesNothing() {
   Form3 form;
   Label(form, 1)->setText(QString(40, QChar(0x6F22)));
   const QList<QWidget*> widgets = form.findChildren<QWidget*>();
@@ -160,7 +160,7 @@ void Form3Test::resizingMovesNothing() {
   }
 }
 
-void Form3Test::opensOnTheFirstTabWithTheFocusOnThePanel() {
+void Form3Test::OpensOnTheFirstTabWithTheFocusOnThePanel() {
   Form3 form;
   form.show();
   QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -177,7 +177,7 @@ void Form3Test::opensOnTheFirstTabWithTheFocusOnThePanel() {
 
 // Right through all sixteen tabs and back, so every category is also shown
 // after one with more or fewer keywords than itself.
-void Form3Test::keyboardSelectionFillsEveryCategory() {
+void Form3Test::KeyboardSelectionFillsEveryCategory() {
   Form3 form;
   form.show();
   QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -195,7 +195,7 @@ void Form3Test::keyboardSelectionFillsEveryCategory() {
   }
 }
 
-void Form3Test::clickingATabFillsItsCategory() {
+void Form3Test::ClickingATabFillsItsCategory() {
   Form3 form;
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -233,14 +233,14 @@ void Form3Test::clickingATabFillsItsCategory() {
                                         {}}));
 }
 
-void Form3Test::fillOutsideTheCatalogueChangesNothing_data() {
+void Form3Test::FillOutsideTheCatalogueChangesNothing_data() {
   QTest::addColumn<int>("index");
   QTest::newRow("0") << 0;
   QTest::newRow("17") << 17;
   QTest::newRow("-1") << -1;
 }
 
-void Form3Test::fillOutsideTheCatalogueChangesNothing() {
+void Form3Test::FillOutsideTheCatalogueChangesNothing() {
   QFETCH(int, index);
   Form3 form;
   TabStrip(form)->setCurrentIndex(3);
@@ -257,7 +257,7 @@ void Form3Test::fillOutsideTheCatalogueChangesNothing() {
   QVERIFY(AllAutomatic(form));
 }
 
-void Form3Test::pressStartsADragOfTheLabel_data() {
+void Form3Test::PressStartsADragOfTheLabel_data() {
   QTest::addColumn<int>("tab");
   QTest::addColumn<int>("slot");
   QTest::addColumn<QString>("caption");
@@ -267,7 +267,7 @@ void Form3Test::pressStartsADragOfTheLabel_data() {
 
 // Offscreen, QDrag::exec returns at once; the drag object lives on until the
 // event loop runs again, so what it carries can be checked.
-void Form3Test::pressStartsADragOfTheLabel() {
+void Form3Test::PressStartsADragOfTheLabel() {
   QFETCH(int, tab);
   QFETCH(int, slot);
   QFETCH(QString, caption);
@@ -306,7 +306,7 @@ void Form3Test::pressStartsADragOfTheLabel() {
   QVERIFY(label->findChild<QDrag*>() != nullptr);
 }
 
-void Form3Test::otherPressesStartNoDrag() {
+void Form3Test::OtherPressesStartNoDrag() {
   Form3 form;
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -326,7 +326,7 @@ void Form3Test::otherPressesStartNoDrag() {
 }
 
 // A keyword dragged back over the picker finds no taker anywhere on it.
-void Form3Test::thePickerTakesNoDrop() {
+void Form3Test::ThePickerTakesNoDrop() {
   Form3 form;
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));

@@ -19,13 +19,13 @@ class KeywordCatalogueTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void category_data();
-  void category();
-  void outsideTheTableThereIsNoCategory();
-  void fullWidthLettersKeepTheirWidth();
+  void Category_data();
+  void Category();
+  void OutsideTheTableThereIsNoCategory();
+  void FullWidthLettersKeepTheirWidth();
 };
 
-void KeywordCatalogueTest::category_data() {
+void KeywordCatalogueTest::Category_data() {
   QTest::addColumn<int>("index");
   QTest::addColumn<QString>("tab");
   QTest::addColumn<QString>("keywords");
@@ -65,7 +65,7 @@ void KeywordCatalogueTest::category_data() {
   }
 }
 
-void KeywordCatalogueTest::category() {
+void KeywordCatalogueTest::Category() {
   QFETCH(int, index);
   QFETCH(QString, tab);
   QFETCH(QString, keywords);
@@ -86,14 +86,14 @@ void KeywordCatalogueTest::category() {
   QCOMPARE(non_empty, filled);
 }
 
-void KeywordCatalogueTest::outsideTheTableThereIsNoCategory() {
+void KeywordCatalogueTest::OutsideTheTableThereIsNoCategory() {
   for (const int index : {0, 17, -1, 256, -32768, 32767}) {
     QVERIFY2(FindKeywordCategory(index) == nullptr, qPrintable(QString::number(index)));
   }
 }
 
 // Full-width and half-width forms look alike in a table; pin the code points.
-void KeywordCatalogueTest::fullWidthLettersKeepTheirWidth() {
+void KeywordCatalogueTest::FullWidthLettersKeepTheirWidth() {
   const auto& music = KeywordCatalogue[7].slot_captions;
   QCOMPARE(ToQString(music[4]), QString::fromUtf16(u"\uFF23\uFF24"));
   QCOMPARE(ToQString(music[5]), QString::fromUtf16(u"\uFF2D\uFF30\u0033"));

@@ -5,8 +5,11 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <map>
+#include <string>
 
 #include "form1_test_support.h"
+#include "tests/support/engine_cases.h"
 #include "ui/common/look.h"
 #include "ui/engine_guide/form2ib.h"
 #include "ui/keyword_picker/form3.h"
@@ -83,25 +86,15 @@ class Form1CommandsTest : public QObject {
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("encoded");
 
-    const QString google = "http://www.google.co.jp/search?hl=ja&safe=off&q=";
-    const QString google_tail = "&btnG=Google+%E6%A4%9C%E7%B4%A2&lr=";
-    const QString yahoo = "http://search.yahoo.co.jp/bin/search?p=";
-    const QString baidu = "http://www.baidu.com/s?tn=baidujp&ie=utf-8&cl=3&ct=262144&wd=";
-    QTest::newRow("google kanji") << "Command3" << QStringList{"検索", "", ""}
-                                  << google + "%E6%A4%9C%E7%B4%A2++" + google_tail
-                                  << "%E6%A4%9C%E7%B4%A2++";
-    QTest::newRow("google empty") << "Command3" << QStringList{"", "", ""}
-                                  << google + "++" + google_tail << "++";
-    QTest::newRow("yahoo euc-jp") << "Command1" << QStringList{"東京", "ホテル", ""}
-                                  << yahoo + "%C5%EC%B5%FE+%A5%DB%A5%C6%A5%EB+"
-                                  << "%C5%EC%B5%FE+%A5%DB%A5%C6%A5%EB+";
-    QTest::newRow("yahoo empty") << "Command1" << QStringList{"", "", ""} << yahoo + "++"
-                                 << "++";
-    QTest::newRow("baidu gap") << "Command2" << QStringList{"a", "", "b"} << baidu + "a++b"
-                               << "a++b";
-    QTest::newRow("baidu leading blank")
-        << "Command2" << QStringList{" x", "y", "z"} << baidu + "+x+y+z"
-        << "+x+y+z";
+    const std::map<std::string, QString> buttons{
+        {"google", "Command3"}, {"yahoo", "Command1"}, {"baidu", "Command2"}};
+    for (const kiven3::test::EngineCase& c : kiven3::test::EngineCases()) {
+      QStringList terms;
+      for (const std::string& term : c.terms) terms << QString::fromStdString(term);
+      QTest::addRow("%s", c.name.c_str())
+          << buttons.at(c.engine) << terms << QString::fromStdString(c.address)
+          << QString::fromStdString(c.encoded);
+    }
   }
 
   void EngineButtonsSearchAndLaunch() {
@@ -151,14 +144,15 @@ class Form1CommandsTest : public QObject {
     const QString huge(1'000'000, QLatin1Char('a'));
     Box(form, "Text2")->setText(huge);
     QCOMPARE(Box(form, "Text2")->text().size(), huge.size());
-    const QStringList buttons{"Command3", "Command1", "Command2"};
-    const QStringList prefixes{"http://www.google.co.jp/search?hl=ja&safe=off&q=aaa",
-                               "http://search.yahoo.co.jp/bin/search?p=aaa",
-                               "http://www.baidu.com/s?tn=baidujp&ie=utf-8&cl=3&ct=262144&wd=aaa"};
-    for (int i = 0; i < buttons.size(); ++i) {
-      Find<QPushButton>(form, buttons[i].toLatin1())->click();
+    const std::pair<const char*, const char*> searches[] = {{"Command3", "GoogleAllEmpty"},
+                                                            {"Command1", "YahooAllEmpty"},
+                                                            {"Command2", "BaiduAllEmpty"}};
+    for (const auto& [button, empty_terms] : searches) {
+      Find<QPushButton>(form, button)->click();
       const QString address = Box(form, "Text1")->text();
-      QVERIFY(address.startsWith(prefixes[i]));
+      const std::string start =
+          kiven3::test::AddressBeforeQuery(kiven3::test::EngineCaseNamed(empty_terms));
+      QVERIFY(address.startsWith(QString::fromStdString(start) + "aaa"));
       QVERIFY(address.size() > huge.size());
     }
     QCOMPARE(Box(form, "Text2")->text().size(), huge.size());
@@ -248,7 +242,8 @@ class Form1CommandsTest : public QObject {
     qputenv("PATH", path);
     QTest::qWait(50);
     QVERIFY(form.isVisible());
-    QVERIFY(Box(form, "Text1")->text().startsWith(QStringLiteral("http://www.google.co.jp/")));
+    QCOMPARE(Box(form, "Text1")->text(),
+             QString::fromStdString(kiven3::test::EngineCaseNamed("GoogleAllEmpty").address));
     Click(form, "Command59");
     QCOMPARE(Box(form, "Text1")->text(), QString());
 #ifdef KIVEN3_FAKE_BROWSER

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "form1_test_support.h"
+#include "tests/support/engine_cases.h"
 #include "ui/common/keyword_drag.h"
 #include "ui/common/look.h"
 
@@ -88,13 +89,13 @@ class Form1DropTest : public QObject {
   void SameKeywordInTwoBoxesSearchesTwice() {
     Form1 form;
     QVERIFY(ShowActive(form));
-    QLabel source(QStringLiteral("ab"));
+    const kiven3::test::EngineCase& search = kiven3::test::EngineCaseNamed("BaiduSameTermTwice");
+    QLabel source(QString::fromStdString(search.terms[0]));
     std::unique_ptr<QMimeData> data(MakeKeywordMimeData(&source));
     QVERIFY(DropOn(form, "Text2", data.get()));
     QVERIFY(DropOn(form, "Text4", data.get()));
     form.Command2_Click();
-    QCOMPARE(TextOf(form, "Text1"),
-             QStringLiteral("http://www.baidu.com/s?tn=baidujp&ie=utf-8&cl=3&ct=262144&wd=ab++ab"));
+    QCOMPARE(TextOf(form, "Text1"), QString::fromStdString(search.address));
   }
 
   void EverythingElseRefusesKeywords_data() {
@@ -134,13 +135,13 @@ class Form1DropTest : public QObject {
     // and one that names a label handed out, but by another process.
     QLabel handedOut(QStringLiteral("kw"));
     std::unique_ptr<QMimeData> real(MakeKeywordMimeData(&handedOut));
-    const QByteArray realPayload = real->data(QString::fromLatin1(kiven3::ui::kKeywordMimeType));
+    const QByteArray real_payload = real->data(QString::fromLatin1(kiven3::ui::kKeywordMimeType));
     const QByteArray pid = QByteArray::number(QCoreApplication::applicationPid());
-    QVERIFY(realPayload.startsWith(pid + ':'));
-    const QByteArray knownId = realPayload.mid(pid.size() + 1);
+    QVERIFY(real_payload.startsWith(pid + ':'));
+    const QByteArray known_id = real_payload.mid(pid.size() + 1);
     for (const QByteArray& payload :
          {pid + ":999999",
-          QByteArray::number(QCoreApplication::applicationPid() + 1) + ':' + knownId}) {
+          QByteArray::number(QCoreApplication::applicationPid() + 1) + ':' + known_id}) {
       QMimeData forged;
       forged.setData(QString::fromLatin1(kiven3::ui::kKeywordMimeType), payload);
       QVERIFY2(!DropOn(form, box.toLatin1(), &forged), payload.constData());

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "form1_test_support.h"
+#include "tests/support/engine_cases.h"
 #include "ui/common/look.h"
 
 using kiven3::ui::Form1;
@@ -220,8 +221,10 @@ class Form1EditTest : public QObject {
     QCOMPARE(edit->text().size(), 1'000'000);
     form.Command1_Click();
     const QString address = Find<QLineEdit>(form, "Text1")->text();
-    QVERIFY(address.startsWith(QStringLiteral("http://search.yahoo.co.jp/bin/search?p=%B8%A1")));
-    QCOMPARE(address.size(), qsizetype(39 + 6 * 1'000'000 + 2));
+    const std::string start =
+        kiven3::test::AddressBeforeQuery(kiven3::test::EngineCaseNamed("YahooAllEmpty"));
+    QVERIFY(address.startsWith(QString::fromStdString(start) + "%B8%A1"));
+    QCOMPARE(address.size(), qsizetype(start.size() + 6 * 1'000'000 + 2));
   }
 
   void SystemClipboardRoundTrip() {

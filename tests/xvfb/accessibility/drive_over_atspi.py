@@ -14,8 +14,9 @@ import sys
 import pyatspi
 
 sys.path.insert(0, sys.argv[2])
-from kiven3_atspi import (ADDRESS_LINE, TERM_BOXES, check, collect, failures,  # noqa: E402
-                          find_application, finish, launches, poll, running_kiven3)
+from kiven3_atspi import (ADDRESS_LINE, ENGINE_BUTTONS, TERM_BOXES, check,  # noqa: E402
+                          collect, engine_case, failures, find_application, finish, launches,
+                          poll, running_kiven3)
 
 BUTTONS = [
     "Google", "Yahoo! Japan", "Bai du 百度", "エンジンの特徴",
@@ -23,16 +24,8 @@ BUTTONS = [
     ".or", ".jp", "消去再入力", "実行", "終了",
 ]
 
-# (button, terms, address the launcher must receive)
-SEARCHES = [
-    ("Google", ["東京", "ホテル", ""],
-     "http://www.google.co.jp/search?hl=ja&safe=off&q="
-     "%E6%9D%B1%E4%BA%AC+%E3%83%9B%E3%83%86%E3%83%AB+&btnG=Google+%E6%A4%9C%E7%B4%A2&lr="),
-    ("Yahoo! Japan", ["東京", "ホテル", ""],
-     "http://search.yahoo.co.jp/bin/search?p=%C5%EC%B5%FE+%A5%DB%A5%C6%A5%EB+"),
-    ("Bai du 百度", ["a", "", "b"],
-     "http://www.baidu.com/s?tn=baidujp&ie=utf-8&cl=3&ct=262144&wd=a++b"),
-]
+# Cases of the shared table: terms set, engine pressed, address launched.
+SEARCHES = ["GoogleTokyoHotel", "YahooTokyoHotel", "BaiduEmptyMiddleTerm"]
 
 def run(log):
     application = poll(find_application)
@@ -51,7 +44,9 @@ def run(log):
         return
 
     address_line = texts[ADDRESS_LINE][0].queryText()
-    for count, (button, terms, expected) in enumerate(SEARCHES, start=1):
+    for count, case in enumerate(SEARCHES, start=1):
+        engine, terms, expected = engine_case(case)
+        button = ENGINE_BUTTONS[engine]
         for name, term in zip(TERM_BOXES, terms):
             texts[name][0].queryEditableText().setTextContents(term)
         buttons[button][0].queryAction().doAction(0)

@@ -10,37 +10,23 @@ launcher_dir=$2
 work=$(mktemp -d)
 log=$work/launches.log
 trap 'kill "$app" 2>/dev/null; wait "$app" 2>/dev/null; rm -rf "$work"' EXIT
+# shellcheck source=../../support/script-helpers.sh
+. "$(dirname "$0")/../../support/script-helpers.sh"
 
 fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
 
-# Polls a command for up to 20 seconds.
-poll() {
-  local i
-  for i in $(seq 400); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  return 1
-}
-
 PATH="$launcher_dir:$PATH" KIVEN3_LAUNCH_LOG=$log "$program" &
 app=$!
 
-find_window() { window=$(xdotool search --name 'KIVEN 3' 2>/dev/null | head -n 1) && [ -n "$window" ]; }
-poll find_window || fail "the main window did not appear"
-mapped() { xwininfo -id "$window" | grep -q 'Map State: IsViewable'; }
-poll mapped || fail "the main window was not mapped"
+poll window_titled 'KIVEN 3' || fail "the main window did not appear"
+poll window_viewable || fail "the main window was not mapped"
 
 # Without a window manager the window sits where the program put it: the
 # client area below the menu bar at (94, 126), 393 x 368 pixels.
-geometry=$(xwininfo -id "$window")
-x=$(awk '/Absolute upper-left X/ {print $NF}' <<<"$geometry")
-y=$(awk '/Absolute upper-left Y/ {print $NF}' <<<"$geometry")
-width=$(awk '/Width:/ {print $NF}' <<<"$geometry")
-height=$(awk '/Height:/ {print $NF}' <<<"$geometry")
+window_geometry "$window"
 client_top=$((y + height - 368))
 [ "$x" -eq 94 ] && [ "$client_top" -eq 126 ] && [ "$width" -eq 393 ] ||
   fail "window at $x,$y size ${width}x$height; client area expected at 94,126 size 393x368"
@@ -61,12 +47,19 @@ expect_launch() {
   [ "$got" = "$want" ] || fail "launch $count: got '$got', expected '$want'"
 }
 
+# The Google case's first two terms typed, then both engines pressed: the
+# Yahoo! Japan case must have the same terms.
+for field in first second third; do
+  [ "$(engine_case GoogleTypedTerms $field)" = "$(engine_case YahooTypedTerms $field)" ] ||
+    fail "the typed-terms cases differ in their $field term"
+done
+[ -z "$(engine_case GoogleTypedTerms third)" ] || fail "only two terms are typed"
 click "${text2[@]}"
-xdotool type --delay 30 'tokyo'
+xdotool type --delay 30 "$(engine_case GoogleTypedTerms first)"
 click "${text3[@]}"
-xdotool type --delay 30 'hotel 2'
+xdotool type --delay 30 "$(engine_case GoogleTypedTerms second)"
 click "${google[@]}"
-expect_launch 1 'http://www.google.co.jp/search?hl=ja&safe=off&q=tokyo+hotel+2+&btnG=Google+%E6%A4%9C%E7%B4%A2&lr='
+expect_launch 1 "$(engine_case GoogleTypedTerms address)"
 click "${yahoo[@]}"
-expect_launch 2 'http://search.yahoo.co.jp/bin/search?p=tokyo+hotel+2+'
+expect_launch 2 "$(engine_case YahooTypedTerms address)"
 echo "passed"

@@ -1,0 +1,62 @@
+# Shell functions shared by the scripts that drive kiven3 and the programs
+# around it (bash):  . tests/support/script-helpers.sh
+
+# Runs a command until it succeeds, every 0.05 s for up to poll_seconds
+# (default 20) seconds; fails if it never does.
+poll() {
+  local tries=$((${poll_seconds:-20} * 20)) try
+  for ((try = 0; try < tries; try++)); do
+    "$@" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# True once a window whose title matches the pattern exists; its id goes to
+# $window. For poll: poll window_titled 'KIVEN 3'
+window_titled() {
+  window=$(xdotool search --name "$1" 2>/dev/null | head -n 1) && [ -n "$window" ]
+}
+
+window_viewable() { xwininfo -id "$window" | grep -q 'Map State: IsViewable'; }
+
+# A window's place on the screen and its size, frame left out, into $x, $y,
+# $width and $height: window_geometry WINDOW_ID
+window_geometry() {
+  local geometry
+  geometry=$(xwininfo -id "$1")
+  x=$(awk '/Absolute upper-left X/ {print $NF}' <<<"$geometry")
+  y=$(awk '/Absolute upper-left Y/ {print $NF}' <<<"$geometry")
+  width=$(awk '/Width:/ {print $NF}' <<<"$geometry")
+  height=$(awk '/Height:/ {print $NF}' <<<"$geometry")
+}
+
+# Starts openbox on the display and waits until it manages windows; its
+# process id goes to $openbox_pid, its configuration to DIR. Openbox offers
+# maximise even to windows whose hints leave it out (other window managers
+# and Windows honour them): its title layout here is icon, caption, minimise
+# and close, so the frame is the one the program asks for.
+start_openbox() {
+  cat >"$1/rc.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <theme><titleLayout>NLIC</titleLayout></theme>
+</openbox_config>
+XML
+  openbox --config-file "$1/rc.xml" >/dev/null 2>&1 &
+  openbox_pid=$!
+  wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+  poll wm_running
+}
+
+# Prints one field (engine, first, second, third, encoded or address) of a
+# case in the tests' shared table of engine searches: engine_case NAME FIELD
+engine_case() {
+  awk -F '\t' -v name="$1" -v field="$2" '
+    BEGIN {
+      split("name engine first second third encoded address", names, " ")
+      for (i in names) column[names[i]] = i
+    }
+    $1 == name && field in column { print $column[field]; found = 1; exit }
+    END { exit !found }' "$(dirname "${BASH_SOURCE[0]}")/engine_addresses.tsv"
+}
