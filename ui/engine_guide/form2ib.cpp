@@ -6,21 +6,13 @@
 #include <iterator>
 #include <string_view>
 
-#include "ui/common/look.h"
-#include "ui/common/twips.h"
+#include "ui/common/layout_builder.h"
+#include "ui/engine_guide/form2ib_layout.h"
 
 namespace kiven3::ui {
 namespace {
 
-constexpr int kClientWidth = 7410;
-constexpr int kClientHeight = 2610;
-
-// The list is wider than the room beside it: its right border lies beyond the
-// window's edge and is cut off.
-constexpr int kList1Left = 120;
-constexpr int kList1Top = 0;
-constexpr int kList1Width = 7395;
-constexpr int kList1Height = 2400;
+namespace layout = form2ib_layout;
 
 // Line 7: its text, then 91 ideographic spaces (U+3000): 120 characters in all.
 constexpr char16_t kLine7[] =
@@ -51,16 +43,12 @@ constexpr std::array<std::u16string_view, 15> kEngineGuideLines{
 }  // namespace
 
 Form2ib::Form2ib(QWidget* parent) : QWidget(parent) {
-  setObjectName(QStringLiteral("Form2ib"));
-  setWindowFlags(kWindowWithoutMaximise);
-  setWindowTitle(QStringLiteral("エンジンの特徴"));
-  resize(Twips(kClientWidth), Twips(kClientHeight));
+  SetUpWindow(this, layout::kWindow);
 
-  auto* list1 = new QListWidget(this);
-  list1->setObjectName(QStringLiteral("List1"));
-  list1->setGeometry(TwipsRect(kList1Left, kList1Top, kList1Width, kList1Height));
-  // The list has no caption; screen readers announce it by the window's.
-  list1->setAccessibleName(windowTitle());
+  LayoutBuilder controls(this, layout::kWindow);
+  BuildLayout(controls, layout::kControls,
+              [](const layout::Control&, QWidget* parent) { return new QListWidget(parent); });
+  auto* list1 = controls.Find<QListWidget>(Named(layout::kControls, "List1"));
   list1->setSortingEnabled(false);
   list1->setSelectionMode(QAbstractItemView::SingleSelection);
   list1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -10,46 +10,14 @@
 #include <QToolButton>
 
 #include "ui/common/keyword_drag.h"
-#include "ui/common/look.h"
+#include "ui/common/layout_builder.h"
 #include "ui/common/pictures.h"
-#include "ui/common/twips.h"
+#include "ui/keyword_picker/form3_layout.h"
 
 namespace kiven3::ui {
 namespace {
 
-// Places in twips. The tab strip, the panel and the instruction sit in the
-// client area; the keyword labels inside the panel's border.
-struct Place {
-  int left, top, width, height;
-};
-
-constexpr int kClientWidth = 5895;
-constexpr int kClientHeight = 2820;
-constexpr Place kTabStrip1{120, 0, 5655, 375};
-constexpr Place kPicture1{120, 360, 5652, 2052};
-constexpr Place kLabel11{240, 2520, 5535, 255};
-
-// Slot n is kKeywordLabelPlaces[n - 1]: slots 1 to 5 down the left column,
-// 6 to 10 down the right one.
-constexpr std::array<Place, kKeywordSlotCount> kKeywordLabelPlaces{{
-    {240, 120, 1692, 252},
-    {240, 480, 1812, 252},
-    {240, 840, 1812, 252},
-    {240, 1200, 2052, 252},
-    {240, 1560, 2052, 252},
-    {2760, 120, 1695, 255},
-    {2760, 480, 1695, 255},
-    {2760, 840, 1575, 255},
-    {2760, 1200, 1575, 255},
-    {2760, 1560, 1575, 255},
-}};
-
-constexpr char16_t kInstruction[] =
-    u"名称をマウスでポイントしキーワード入力ボックスへドラッグ＆ドロップ";
-
-QRect ToRect(const Place& place) {
-  return TwipsRect(place.left, place.top, place.width, place.height);
-}
+namespace layout = form3_layout;
 
 QString ToQString(std::u16string_view text) {
   return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
@@ -57,8 +25,9 @@ QString ToQString(std::u16string_view text) {
 
 // A label as the picker shows it: opaque in the button face, text from the
 // top left and cut off at the edge, never grown to fit its text.
-void SetUpLabel(QLabel* label, const QString& name, const QRect& rect) {
-  label->setObjectName(name);
+template <typename Label>
+Label* MakeLabel(QWidget* parent) {
+  auto* label = new Label(parent);
   label->setBackgroundRole(QPalette::Button);
   label->setAutoFillBackground(true);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -67,7 +36,47 @@ void SetUpLabel(QLabel* label, const QString& name, const QRect& rect) {
   label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
   label->setMinimumSize(0, 0);
   label->setFocusPolicy(Qt::NoFocus);
-  label->setGeometry(rect);
+  return label;
+}
+
+QFrame* MakePanel(QWidget* parent) {
+  auto* panel = new QFrame(parent);
+  panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  panel->setLineWidth(2);
+  panel->setBackgroundRole(QPalette::Button);
+  panel->setAutoFillBackground(true);
+  panel->setFocusPolicy(Qt::StrongFocus);
+  return panel;
+}
+
+QTabBar* MakeTabStrip(QWidget* parent) {
+  auto* strip = new QTabBar(parent);
+  strip->setUsesScrollButtons(true);
+  strip->setExpanding(false);
+  strip->setElideMode(Qt::ElideNone);
+  strip->setDrawBase(false);
+  for (const auto& category : KeywordCatalogue) strip->addTab(ToQString(category.tab_caption));
+  strip->setCurrentIndex(0);
+  // The scroll arrows are reached by mouse; Tab goes from the strip back to the panel.
+  for (auto* arrow : strip->findChildren<QToolButton*>()) arrow->setFocusPolicy(Qt::NoFocus);
+  return strip;
+}
+
+QWidget* MakeControl(const layout::Control& control, QWidget* parent) {
+  switch (control.kind) {
+    case layout::Kind::Panel:
+      return MakePanel(parent);
+    case layout::Kind::KeywordLabel:
+      return MakeLabel<KeywordLabel>(parent);
+    case layout::Kind::TabStrip:
+      return MakeTabStrip(parent);
+    case layout::Kind::Label: {
+      auto* label = MakeLabel<QLabel>(parent);
+      label->setText(Text(control.caption));
+      return label;
+    }
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -112,51 +121,18 @@ void KeywordLabel::mousePressEvent(QMouseEvent* event) {
 }
 
 Form3::Form3(QWidget* parent) : QWidget(parent) {
-  setObjectName(QStringLiteral("Form3"));
-  setWindowFlags(kWindowWithoutMaximise);
-  setWindowTitle(QStringLiteral("検索語句一覧"));
-  resize(Twips(kClientWidth), Twips(kClientHeight));
+  SetUpWindow(this, layout::kWindow);
 
-  // Built in focus order: the panel first, so it holds the focus at opening.
-  picture1_ = new QFrame(this);
-  picture1_->setObjectName(QStringLiteral("Picture1"));
-  picture1_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  picture1_->setLineWidth(2);
-  picture1_->setBackgroundRole(QPalette::Button);
-  picture1_->setAutoFillBackground(true);
-  picture1_->setFocusPolicy(Qt::StrongFocus);
-  picture1_->setGeometry(ToRect(kPicture1));
-  // The panel has no caption; screen readers announce it by the window's.
-  picture1_->setAccessibleName(windowTitle());
-
-  const QPoint inside = picture1_->contentsRect().topLeft();
-  for (int n = 1; n <= kKeywordSlotCount; ++n) {
-    auto* label = new KeywordLabel(picture1_);
-    SetUpLabel(label, QStringLiteral("Label%1").arg(n),
-               ToRect(kKeywordLabelPlaces[n - 1]).translated(inside));
-    keyword_labels_[n - 1] = label;
+  LayoutBuilder controls(this, layout::kWindow);
+  BuildLayout(controls, layout::kControls, MakeControl);
+  picture1_ = controls.Find<QFrame>(Named(layout::kControls, "Picture1"));
+  tab_strip1_ = controls.Find<QTabBar>(Named(layout::kControls, "TabStrip1"));
+  auto slot = keyword_labels_.begin();
+  for (const layout::Control& control : layout::kControls) {
+    if (control.kind == layout::Kind::KeywordLabel) {
+      *slot++ = controls.Find<KeywordLabel>(control.place.name);
+    }
   }
-
-  tab_strip1_ = new QTabBar(this);
-  tab_strip1_->setObjectName(QStringLiteral("TabStrip1"));
-  tab_strip1_->setUsesScrollButtons(true);
-  tab_strip1_->setExpanding(false);
-  tab_strip1_->setElideMode(Qt::ElideNone);
-  tab_strip1_->setDrawBase(false);
-  for (const auto& category : KeywordCatalogue)
-    tab_strip1_->addTab(ToQString(category.tab_caption));
-  tab_strip1_->setCurrentIndex(0);
-  tab_strip1_->setGeometry(ToRect(kTabStrip1));
-  // The scroll arrows are reached by mouse; Tab goes from the strip back to the panel.
-  for (auto* arrow : tab_strip1_->findChildren<QToolButton*>()) arrow->setFocusPolicy(Qt::NoFocus);
-  // The strip overlaps the panel's top edge and is drawn over it.
-  tab_strip1_->raise();
-
-  auto* label11 = new QLabel(this);
-  SetUpLabel(label11, QStringLiteral("Label11"), ToRect(kLabel11));
-  label11->setText(ToQString(kInstruction));
-
-  setTabOrder(picture1_, tab_strip1_);
   picture1_->setFocus();
 
   connect(tab_strip1_, &QTabBar::currentChanged, this, &Form3::TabStrip1_Click);

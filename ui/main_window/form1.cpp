@@ -2,28 +2,22 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDragEnterEvent>
-#include <QDragMoveEvent>
-#include <QDropEvent>
-#include <QFocusEvent>
 #include <QGroupBox>
 #include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleFactory>
-#include <algorithm>
 #include <limits>
 #include <utility>
-#include <vector>
 
 #include "platform/input_method.h"
 #include "platform/open_address.h"
 #include "ui/common/keyword_drag.h"
+#include "ui/common/layout_builder.h"
 #include "ui/common/look.h"
 #include "ui/common/pictures.h"
 #include "ui/common/twips.h"
@@ -31,15 +25,12 @@
 #include "ui/keyword_picker/form3.h"
 #include "ui/main_window/form1_layout.h"
 #include "ui/main_window/help_page.h"
+#include "ui/main_window/text_box.h"
 
 namespace kiven3::ui {
 namespace {
 
 namespace layout = form1_layout;
-
-QString Text(std::string_view utf8) {
-  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
 
 std::u16string_view View(const QString& text) {
   return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
@@ -117,7 +108,7 @@ bool FixesTextColour(layout::Look look) {
 
 layout::Look LookOfParent(const layout::Control& control) {
   for (const layout::Control& parent : layout::kControls) {
-    if (parent.name == control.parent) return parent.look;
+    if (parent.place.name == control.place.parent) return parent.look;
   }
   return layout::Look::System;
 }
@@ -161,58 +152,15 @@ QWidget* MakeControl(const layout::Control& control, QWidget* parent) {
 
 }  // namespace
 
-TextBox::TextBox(QWidget* parent) : QLineEdit(parent) {}
-
-void TextBox::focusOutEvent(QFocusEvent* event) {
-  // QLineEdit drops its selection when the menu bar takes the focus, but
-  // keeps it for a popup; the menu bar only passes the keys to its menus.
-  if (event->reason() == Qt::MenuBarFocusReason) {
-    QFocusEvent as_popup(event->type(), Qt::PopupFocusReason);
-    QLineEdit::focusOutEvent(&as_popup);
-    return;
-  }
-  QLineEdit::focusOutEvent(event);
-}
-
-TermBox::TermBox(QWidget* parent) : TextBox(parent) { setAcceptDrops(true); }
-
-void TermBox::dragEnterEvent(QDragEnterEvent* event) {
-  if (ResolveKeywordSource(event->mimeData()) != nullptr) {
-    event->acceptProposedAction();
-  } else {
-    event->ignore();
-  }
-}
-
-void TermBox::dragMoveEvent(QDragMoveEvent* event) {
-  if (ResolveKeywordSource(event->mimeData()) != nullptr) {
-    event->acceptProposedAction();
-  } else {
-    event->ignore();
-  }
-}
-
-void TermBox::dropEvent(QDropEvent* event) {
-  // Checked again: a drop can arrive after a refused enter.
-  QObject* source = ResolveKeywordSource(event->mimeData());
-  if (source == nullptr) {
-    event->ignore();
-    return;
-  }
-  event->acceptProposedAction();
-  emit KeywordDropped(source, event->position());
-}
-
 Form1::Form1(platform::EditServices& edit, QWidget* parent)
     : QMainWindow(parent, kWindowWithoutMaximise), edit_(edit) {
-  setObjectName(QStringLiteral("Form1"));
-  setWindowTitle(Text(layout::kCaption));
+  setObjectName(Text(layout::kWindow.name));
+  setWindowTitle(Text(layout::kWindow.caption));
   setWindowIcon(WindowIcon());
   setFont(DefaultFont());
   SetBackground(this, palette().color(QPalette::Button));
   BuildMenus();
   BuildControls();
-  ConnectHandlers();
   PlaceWindow();
   text2_->setFocus();
 }
@@ -234,6 +182,7 @@ void Form1::BuildMenus() {
     } else {
       QAction* action = menus.value(Text(entry.parent))->addAction(Text(entry.caption));
       action->setObjectName(name);
+      connect(action, &QAction::triggered, this, entry.click);
     }
   }
 }
@@ -243,59 +192,39 @@ void Form1::BuildControls() {
   client->setObjectName(QStringLiteral("ClientArea"));
   setCentralWidget(client);
 
-  QHash<QString, QWidget*> widgets;
-  widgets.insert(Text(layout::kWindow), client);
-  for (const layout::Control& control : layout::kControls) {
-    QWidget* widget = MakeControl(control, widgets.value(Text(control.parent)));
-    widget->setObjectName(Text(control.name));
-    widget->setGeometry(TwipsRect(control.left, control.top, control.width, control.height));
+  LayoutBuilder controls(client, layout::kWindow);
+  BuildLayout(controls, layout::kControls, [this](const layout::Control& control, QWidget* parent) {
+    QWidget* widget = MakeControl(control, parent);
     if (control.font != layout::Font::Default) widget->setFont(FontOf(control.font));
     SetCursorOf(widget, control.cursor);
     ApplyLook(widget, control.look);
-    widgets.insert(widget->objectName(), widget);
-  }
+    const layout::Handler& handler = control.handler;
+    if (handler.click != nullptr) {
+      connect(static_cast<QPushButton*>(widget), &QPushButton::clicked, this, handler.click);
+    }
+    if (handler.drop != nullptr) {
+      connect(static_cast<TermBox*>(widget), &TermBox::KeywordDropped, this,
+              [this, drop = handler.drop](QObject* source, QPointF position) {
+                (this->*drop)(source, static_cast<float>(position.x()),
+                              static_cast<float>(position.y()));
+              });
+    }
+    return widget;
+  });
 
   // A blue frame caption must not colour the captions of what the frame
   // holds: those without a text colour of their own keep the theme's.
   const QColor caption_colour = palette().color(QPalette::WindowText);
   for (const layout::Control& control : layout::kControls) {
     if (FixesTextColour(control.look) || !HasBlueCaption(LookOfParent(control))) continue;
-    SetPaletteColour(widgets.value(Text(control.name)), QPalette::WindowText, caption_colour);
+    SetPaletteColour(controls.Find(control.place.name), QPalette::WindowText, caption_colour);
   }
 
-  // Raised bottom-most first, so the top-most ends on top.
-  const auto stack = [&widgets](const auto& top_most_first) {
-    for (auto it = top_most_first.rbegin(); it != top_most_first.rend(); ++it) {
-      widgets.value(Text(*it))->raise();
-    }
-  };
-  stack(layout::kWindowStacking);
-  stack(layout::kFrame3Stacking);
-
-  std::vector<const layout::Control*> by_tab;
-  for (const layout::Control& control : layout::kControls) by_tab.push_back(&control);
-  std::sort(by_tab.begin(), by_tab.end(),
-            [](const auto* a, const auto* b) { return a->tab < b->tab; });
-  QWidget* previous = nullptr;
-  for (const layout::Control* control : by_tab) {
-    QWidget* widget = widgets.value(Text(control->name));
-    if ((widget->focusPolicy() & Qt::TabFocus) == 0) continue;
-    if (previous != nullptr) setTabOrder(previous, widget);
-    previous = widget;
-  }
-
-  for (const layout::NamedBy& named : layout::kAccessibleNames) {
-    QWidget* captioned = widgets.value(Text(named.captioned));
-    const QVariant caption =
-        captioned->property(qobject_cast<QGroupBox*>(captioned) ? "title" : "text");
-    widgets.value(Text(named.box))->setAccessibleName(caption.toString());
-  }
-
-  text1_ = qobject_cast<QLineEdit*>(widgets.value(QStringLiteral("Text1")));
-  text2_ = qobject_cast<QLineEdit*>(widgets.value(QStringLiteral("Text2")));
-  text3_ = qobject_cast<QLineEdit*>(widgets.value(QStringLiteral("Text3")));
-  text4_ = qobject_cast<QLineEdit*>(widgets.value(QStringLiteral("Text4")));
-  label2_ = qobject_cast<QLabel*>(widgets.value(QStringLiteral("Label2")));
+  text1_ = controls.Find<QLineEdit>(Named(layout::kControls, "Text1"));
+  text2_ = controls.Find<QLineEdit>(Named(layout::kControls, "Text2"));
+  text3_ = controls.Find<QLineEdit>(Named(layout::kControls, "Text3"));
+  text4_ = controls.Find<QLineEdit>(Named(layout::kControls, "Text4"));
+  label2_ = controls.Find<QLabel>(Named(layout::kControls, "Label2"));
 
   for (QLineEdit* box : {text2_, text3_, text4_}) {
     platform::SetInputModeOnFocus(box, platform::InputMode::JapaneseHiragana);
@@ -303,57 +232,14 @@ void Form1::BuildControls() {
   platform::SetInputModeOnFocus(text1_, platform::InputMode::Off);
 }
 
-void Form1::ConnectHandlers() {
-  struct Binding {
-    const char* control;
-    void (Form1::*handler)();
-  };
-  static constexpr Binding kButtons[] = {
-      {"Command3", &Form1::Command3_Click},   {"Command1", &Form1::Command1_Click},
-      {"Command2", &Form1::Command2_Click},   {"Command27", &Form1::Command27_Click},
-      {"Command28", &Form1::Command28_Click}, {"Command29", &Form1::Command29_Click},
-      {"Command30", &Form1::Command30_Click}, {"Command31", &Form1::Command31_Click},
-      {"Command32", &Form1::Command32_Click}, {"Command55", &Form1::Command55_Click},
-      {"Command34", &Form1::Command34_Click}, {"Command59", &Form1::Command59_Click},
-      {"Command37", &Form1::Command37_Click}, {"Command12", &Form1::Command12_Click},
-      {"Command14", &Form1::Command14_Click},
-  };
-  static constexpr Binding kMenuItems[] = {
-      {"m1a", &Form1::m1a_Click}, {"H1", &Form1::H1_Click},   {"m2a", &Form1::m2a_Click},
-      {"m2b", &Form1::m2b_Click}, {"m2c", &Form1::m2c_Click},
-  };
-  for (const Binding& binding : kButtons) {
-    connect(findChild<QPushButton*>(QString::fromLatin1(binding.control)), &QPushButton::clicked,
-            this, binding.handler);
-  }
-  for (const Binding& binding : kMenuItems) {
-    connect(findChild<QAction*>(QString::fromLatin1(binding.control)), &QAction::triggered, this,
-            binding.handler);
-  }
-
-  struct DropBinding {
-    QLineEdit* box;
-    void (Form1::*handler)(QObject*, float, float);
-  };
-  for (const DropBinding& binding :
-       {DropBinding{text2_, &Form1::Text2_DragDrop}, DropBinding{text3_, &Form1::Text3_DragDrop},
-        DropBinding{text4_, &Form1::Text4_DragDrop}}) {
-    connect(static_cast<TermBox*>(binding.box), &TermBox::KeywordDropped, this,
-            [this, handler = binding.handler](QObject* source, QPointF position) {
-              (this->*handler)(source, static_cast<float>(position.x()),
-                               static_cast<float>(position.y()));
-            });
-  }
-}
-
 void Form1::PlaceWindow() {
   // The client area below the menu bar has the fixed size and place; the
   // menu bar sits above it.
-  const int width = Twips(layout::kClientWidth);
+  const int width = Twips(layout::kWindow.client_width);
   const int menu_height = menuBar()->hasHeightForWidth() ? menuBar()->heightForWidth(width)
                                                          : menuBar()->sizeHint().height();
   setGeometry(Twips(layout::kClientLeft), Twips(layout::kClientTop) - menu_height, width,
-              Twips(layout::kClientHeight) + menu_height);
+              Twips(layout::kWindow.client_height) + menu_height);
 }
 
 namespace {
@@ -385,12 +271,6 @@ void Form1::Search(SearchEngine engine) {
 
 void Form1::AppendFragment(const QString& fragment) { text1_->setText(text1_->text() + fragment); }
 
-void Form1::AppendFragmentOf(std::string_view button) {
-  for (const layout::FragmentButton& entry : layout::kFragmentButtons) {
-    if (entry.name == button) AppendFragment(Text(entry.fragment));
-  }
-}
-
 void Form1::LaunchAddressLine() {
   const QString address = text1_->text();
   platform::OpenAddress(View(address));
@@ -405,13 +285,13 @@ void Form1::Command3_Click() { Search(SearchEngine::Google); }
 void Form1::Command1_Click() { Search(SearchEngine::YahooJapan); }
 void Form1::Command2_Click() { Search(SearchEngine::Baidu); }
 
-void Form1::Command27_Click() { AppendFragmentOf("Command27"); }
-void Form1::Command28_Click() { AppendFragmentOf("Command28"); }
-void Form1::Command29_Click() { AppendFragmentOf("Command29"); }
-void Form1::Command30_Click() { AppendFragmentOf("Command30"); }
-void Form1::Command31_Click() { AppendFragmentOf("Command31"); }
-void Form1::Command32_Click() { AppendFragmentOf("Command32"); }
-void Form1::Command55_Click() { AppendFragmentOf("Command55"); }
+void Form1::Command27_Click() { AppendFragment(Text(layout::CaptionOf("Command27"))); }
+void Form1::Command28_Click() { AppendFragment(Text(layout::CaptionOf("Command28"))); }
+void Form1::Command29_Click() { AppendFragment(Text(layout::CaptionOf("Command29"))); }
+void Form1::Command30_Click() { AppendFragment(Text(layout::CaptionOf("Command30"))); }
+void Form1::Command31_Click() { AppendFragment(Text(layout::CaptionOf("Command31"))); }
+void Form1::Command32_Click() { AppendFragment(Text(layout::CaptionOf("Command32"))); }
+void Form1::Command55_Click() { AppendFragment(Text(layout::CaptionOf("Command55"))); }
 
 void Form1::Command34_Click() { LaunchAddressLine(); }
 
@@ -433,6 +313,8 @@ void Form1::EndProgram() {
 
 void Form1::H1_Click() {
   // F1 goes to the active window as a keystroke of its own, not waited for.
+  // Nothing in the program handles it, and that is wanted: what the key does
+  // once delivered is left to the platform and whatever listens for it.
   if (QWidget* window = QApplication::activeWindow()) {
     QWidget* target = window->focusWidget() != nullptr ? window->focusWidget() : window;
     QCoreApplication::postEvent(target,
@@ -481,6 +363,8 @@ void Form1::CopyOrCut(bool cut) {
     edit_.ShowMessage(this, message);
   }
   if (!cut) return;
+  // Asked for again, not reused: a message box shown by the step before can
+  // move the focus, and each step acts on the control active at its time.
   auto* target = qobject_cast<QLineEdit*>(ActiveControl());
   if (target == nullptr) {
     edit_.ShowMessage(this, message);

@@ -1,9 +1,7 @@
 // The main window: term boxes, engine buttons, address line and menus.
 #pragma once
 
-#include <QLineEdit>
 #include <QMainWindow>
-#include <QPointF>
 #include <QPointer>
 #include <string>
 
@@ -11,41 +9,12 @@
 #include "search/search_engine.h"
 
 class QLabel;
+class QLineEdit;
 
 namespace kiven3::ui {
 
 class Form2ib;
 class Form3;
-
-// A text box of the window: keeps its selection while the menu bar holds
-// the keyboard, so Edit commands picked with the keyboard still find it.
-class TextBox : public QLineEdit {
-  Q_OBJECT
-
- public:
-  explicit TextBox(QWidget* parent);
-
- protected:
-  void focusOutEvent(QFocusEvent* event) override;
-};
-
-// A term box: takes the keywords dragged from the keyword picker and
-// nothing else, not even plain text from other programs.
-class TermBox : public TextBox {
-  Q_OBJECT
-
- public:
-  explicit TermBox(QWidget* parent);
-
- signals:
-  // The dragged label, and where in the box it was released.
-  void KeywordDropped(QObject* source, QPointF position);
-
- protected:
-  void dragEnterEvent(QDragEnterEvent* event) override;
-  void dragMoveEvent(QDragMoveEvent* event) override;
-  void dropEvent(QDropEvent* event) override;
-};
 
 // The last encoded query of each engine, kept by the window.
 struct EncodedQueryFields {
@@ -101,9 +70,7 @@ class Form1 : public QMainWindow {
  private:
   void BuildControls();
   void BuildMenus();
-  void ConnectHandlers();
   void PlaceWindow();
-  void AppendFragmentOf(std::string_view button);
   // Closes the picker and the guide along with this window and ends the
   // event loop.
   void EndProgram();
