@@ -70,6 +70,18 @@ void SetUpLabel(QLabel* label, const QString& name, const QRect& rect) {
   label->setGeometry(rect);
 }
 
+// What the picker shows only in part, told in full: Qt names the strip's
+// scroll arrows in English, and the instruction is wider than its label.
+void TellInFull(QTabBar* strip, QLabel* instruction) {
+  for (auto* arrow : strip->findChildren<QToolButton*>()) {
+    if (arrow->objectName() == QLatin1String("ScrollLeftButton"))
+      arrow->setAccessibleName(QStringLiteral("左へスクロール"));
+    else if (arrow->objectName() == QLatin1String("ScrollRightButton"))
+      arrow->setAccessibleName(QStringLiteral("右へスクロール"));
+  }
+  instruction->setToolTip(instruction->text());
+}
+
 }  // namespace
 
 KeywordLabel::KeywordLabel(QWidget* parent) : QLabel(parent) {}
@@ -155,6 +167,7 @@ Form3::Form3(QWidget* parent) : QWidget(parent) {
   auto* label11 = new QLabel(this);
   SetUpLabel(label11, QStringLiteral("Label11"), ToRect(kLabel11));
   label11->setText(ToQString(kInstruction));
+  TellInFull(tab_strip1_, label11);
 
   setTabOrder(picture1_, tab_strip1_);
   picture1_->setFocus();
