@@ -305,10 +305,15 @@ def run(log):
     if mode == "native":
         keyword_drag(application, buttons, texts)
     else:
-        # Under XWayland in headless sway the drag starts and shows its icon,
-        # but the release lands nowhere (the same drag works on a plain X
-        # server and as a native client): left out here.
-        print("xwayland: keyword drag not checked", flush=True)
+        # Here (sway 1.7, Xwayland 22.1) the seat's pointer cannot drive a
+        # drag between two windows of a Qt program, drag code or not: a press
+        # from the virtual pointer on the picker never arrives (it gets a
+        # LeaveNotify instead), and while a button is held `swaymsg seat -
+        # cursor set` moves no X pointer, so the release comes at the press
+        # point. A plain two-window Qt program shows both; the same drag works
+        # on a plain X server and as a native client.
+        print("xwayland: keyword drag not checked (headless sway's pointer drives no "
+              "drag between two X windows)", flush=True)
 
     buttons["終了"][0].queryAction().doAction(0)
     check(poll(lambda: not sway_windows(), 10), "Exit did not close every window")
