@@ -98,9 +98,14 @@ void KeywordLabel::mousePressEvent(QMouseEvent* event) {
   const QPixmap icon = DragCursorPixmap(devicePixelRatioF());
   if (!icon.isNull()) {
     // The pointer itself becomes the icon, over targets and elsewhere alike.
-    drag->setDragCursor(icon, Qt::CopyAction);
-    drag->setDragCursor(icon, Qt::MoveAction);
-    drag->setDragCursor(icon, Qt::IgnoreAction);
+    // Qt centres a drag cursor's hot spot in logical pixels, and X takes it
+    // in screen pixels: handed over as screen pixels, the centre holds on
+    // dense screens too.
+    QPixmap cursor = icon;
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) cursor.setDevicePixelRatio(1);
+    drag->setDragCursor(cursor, Qt::CopyAction);
+    drag->setDragCursor(cursor, Qt::MoveAction);
+    drag->setDragCursor(cursor, Qt::IgnoreAction);
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
       // A Wayland compositor draws its own pointer during a drag and takes
       // no cursor from the client: the icon goes with the pointer as the

@@ -1,21 +1,27 @@
-// The hand cursors of the main window's buttons on a high-density screen.
+// The hand cursors of the main window's buttons, and the drag icon that is
+// the pointer during a keyword drag, on a high-density screen.
 // On X the test rests the real pointer on a button and reads back, through
 // XFixes, the cursor the server shows: it must be the 32-pixel hand blown up
 // by the whole factor nearest the device pixel ratio, every pixel still
 // black, white or clear, with the fingertip as its hot spot. Nothing reads a
 // Wayland compositor's cursor back, so there the test checks what Qt hands
 // the compositor: a picture at the surface's scale (Qt's Wayland platform
-// shows no cursor at all for one made of two bitmaps).
+// shows no cursor at all for one made of two bitmaps). The drag is a real
+// one: the button goes down and up through XTest, and the pointer moves.
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
+#include <xcb/xtest.h>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 #include <optional>
 
 #include "ui/common/pictures.h"
+#include "ui/keyword_picker/form3.h"
 #include "ui/main_window/form1.h"
 
 namespace kiven3::ui {
@@ -49,11 +55,22 @@ struct ServerCursor {
   QPoint hot_spot;
 };
 
+xcb_connection_t* Connection() {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 == nullptr ? nullptr : x11->connection();
+}
+
+// The left button going down or up, as the X server sees a real one.
+void FakeLeftButton(uint8_t type) {
+  xcb_connection_t* connection = Connection();
+  xcb_test_fake_input(connection, type, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+  xcb_flush(connection);
+}
+
 // The cursor the X server shows now.
 std::optional<ServerCursor> ReadServerCursor() {
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (x11 == nullptr) return std::nullopt;
-  xcb_connection_t* connection = x11->connection();
+  xcb_connection_t* connection = Connection();
+  if (connection == nullptr) return std::nullopt;
   free(xcb_xfixes_query_version_reply(
       connection, xcb_xfixes_query_version(connection, XCB_XFIXES_MAJOR_VERSION, 0), nullptr));
   std::unique_ptr<xcb_xfixes_get_cursor_image_reply_t, decltype(&free)> reply(
@@ -123,6 +140,40 @@ class HandCursorTest : public QObject {
         5000);
     QCOMPARE(shown->image.size(), QSize(32, 32) * factor);
     Check(shown->image, factor, hand);
+  }
+
+  void dragIconIsCentredOnThePointer() {
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+      QSKIP("the compositor draws the drag icon; the sway drag test watches it");
+    form_->findChild<QPushButton*>(QStringLiteral("Command14"))->click();
+    Form3* picker = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (auto* found = qobject_cast<Form3*>(window)) picker = found;
+    }
+    QVERIFY(picker != nullptr);
+    // Clear of the main window, which has no window manager to stack it.
+    picker->move(form_->frameGeometry().topRight() + QPoint(20, 0));
+    QVERIFY(QTest::qWaitForWindowExposed(picker));
+    auto* label = picker->findChild<QWidget*>(QStringLiteral("Label1"));
+    const QPoint start = label->mapToGlobal(label->rect().center());
+    QCursor::setPos(label->screen(), start);
+    QTest::qWait(100);
+
+    // The drag runs its own event loop from the press to the release: the
+    // pointer moves and the cursor is read inside it.
+    std::optional<ServerCursor> shown;
+    QTimer::singleShot(200, this, [&] {
+      QCursor::setPos(label->screen(), start + QPoint(40, 40));
+      QTimer::singleShot(300, this, [&] {
+        shown = ReadServerCursor();
+        FakeLeftButton(XCB_BUTTON_RELEASE);
+      });
+    });
+    FakeLeftButton(XCB_BUTTON_PRESS);
+    QTRY_VERIFY_WITH_TIMEOUT(shown.has_value(), 5000);
+    const int side = qRound(32 * label->devicePixelRatioF());
+    QCOMPARE(shown->image.size(), QSize(side, side));
+    QCOMPARE(shown->hot_spot, QPoint(side / 2, side / 2));
   }
 
  private:
