@@ -20,7 +20,7 @@ test_packages=(
   "${run_packages[@]}"
   googletest libgtest-dev libbenchmark-dev libcurl4-openssl-dev clang libclang-rt-14-dev
   xvfb xauth x11-utils xdotool imagemagick xclip openbox dbus at-spi2-core python3 python3-pyatspi
-  desktop-file-utils appstream dpkg-dev file libxcb-damage0-dev libxcb-xtest0-dev
+  desktop-file-utils appstream dpkg-dev file libxcb-damage0-dev libxcb-xtest0-dev libxcb-xfixes0-dev
   qt6-gtk-platformtheme qt6-wayland sway grim wtype wl-clipboard xwayland
   fcitx5 fcitx5-mozc fcitx5-frontend-qt6 ibus ibus-mozc python3-gi gir1.2-ibus-1.0 procps
   # The Windows build: MinGW, Qt's host tools, Wine to run it, NSIS for the

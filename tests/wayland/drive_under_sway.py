@@ -7,8 +7,10 @@ Usage (inside with-sway.sh):
 Searches and launches, the Edit menu with the Wayland clipboard, Help, a
 real pointer drag of a keyword from the picker into a term box, and Exit.
 Controls are found and driven over AT-SPI; the pointer is a virtual
-pointer of the seat (virtual_pointer.py). With $KIVEN3_SHOTS set,
-screenshots (the pointer included) go to that folder.
+pointer of the seat (virtual_pointer.py), except for the drag under
+XWayland, which runs on the X server's own pointer (XTestPointer). With
+$KIVEN3_SHOTS set, screenshots (the seat's pointer included) go to that
+folder.
 """
 
 import json
@@ -110,6 +112,21 @@ class Pointer:
         self.client.wait(timeout=5)
 
 
+class XTestPointer:
+    """The X server's own pointer, moved and pressed through XTest (xdotool).
+    Under XWayland the keyword drag runs on it: here (sway 1.7, Xwayland
+    22.1) the seat's pointer drives no drag between two windows of a Qt
+    program, drag code or not. A virtual pointer's press on the picker never
+    arrives (the window gets a LeaveNotify instead), and while a button is
+    held `swaymsg seat - cursor set` moves no X pointer. A plain two-window
+    Qt program shows both, and the same program's drag works with XTest."""
+
+    def send(self, *words):
+        command = {"move": ["mousemove"], "press": ["mousedown", "1"],
+                   "release": ["mouseup", "1"]}[words[0]]
+        subprocess.run(["xdotool", *command, *(str(word) for word in words[1:])], timeout=10)
+
+
 pointer = None
 
 
@@ -123,19 +140,20 @@ def click(accessible, window_title):
 def drag(from_x, from_y, to_x, to_y, while_dragging=lambda last: None):
     """A pointer drag in small steps, resting over the target before the
     release so the target has answered the last move."""
-    pointer.send("move", from_x, from_y)
+    by = XTestPointer() if mode == "xwayland" else pointer
+    by.send("move", from_x, from_y)
     time.sleep(0.2)
-    pointer.send("press")
+    by.send("press")
     steps = 12
     for step in range(1, steps + 1):
-        pointer.send("move", from_x + (to_x - from_x) * step // steps,
-                     from_y + (to_y - from_y) * step // steps)
+        by.send("move", from_x + (to_x - from_x) * step // steps,
+                from_y + (to_y - from_y) * step // steps)
         time.sleep(0.08)
         while_dragging(step == steps)
     for nudge in (1, 0):
-        pointer.send("move", to_x + nudge, to_y)
+        by.send("move", to_x + nudge, to_y)
         time.sleep(0.2)
-    pointer.send("release")
+    by.send("release")
 
 
 def window(application, title):
@@ -304,13 +322,7 @@ def run(log):
     searches(application, texts, buttons, log)
     edit_menu(application, texts)
     help_page(application, texts, log)
-    if mode == "native":
-        keyword_drag(application, buttons, texts)
-    else:
-        # Under XWayland in headless sway the drag starts and shows its icon,
-        # but the release lands nowhere (the same drag works on a plain X
-        # server and as a native client): left out here.
-        print("xwayland: keyword drag not checked", flush=True)
+    keyword_drag(application, buttons, texts)
 
     buttons["終了"][0].queryAction().doAction(0)
     check(poll(lambda: not sway_windows(), 10), "Exit did not close every window")

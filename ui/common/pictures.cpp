@@ -39,17 +39,33 @@ QCursor MonochromeCursor(const char* const xpm[], int hot_x, int hot_y) {
   return QCursor(QBitmap::fromImage(bits), QBitmap::fromImage(mask), hot_x, hot_y);
 }
 
+// A hand cursor for a screen of the given density. The X and Wayland
+// platforms draw a cursor at its own pixel size, so on dense screens the hand
+// is blown up by the whole factor nearest the ratio, pixel by pixel, and
+// stays sharp and monochrome. Qt's Wayland platform shows no cursor made of
+// two bitmaps at all: there it is always a picture, at the surface's scale.
+QCursor HandCursor(const char* const xpm[], QPoint hot_spot, qreal ratio) {
+  const QString platform = QGuiApplication::platformName();
+  const bool wayland = platform.startsWith(QLatin1String("wayland"));
+  const int factor = wayland || platform == QLatin1String("xcb") ? qMax(1, qRound(ratio)) : 1;
+  if (factor == 1 && !wayland) return MonochromeCursor(xpm, hot_spot.x(), hot_spot.y());
+  const QImage art(xpm);
+  QPixmap picture = QPixmap::fromImage(
+      art.scaled(art.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+  if (wayland) {
+    // The compositor takes the hot spot in the surface's logical pixels.
+    picture.setDevicePixelRatio(factor);
+    return QCursor(picture, hot_spot.x(), hot_spot.y());
+  }
+  // X takes the picture and its hot spot in screen pixels, as they are.
+  return QCursor(picture, hot_spot.x() * factor, hot_spot.y() * factor);
+}
+
 }  // namespace
 
-QCursor SmallHandCursor() {
-  static const QCursor cursor = MonochromeCursor(small_hand_xpm, 13, 9);
-  return cursor;
-}
+QCursor SmallHandCursor(qreal ratio) { return HandCursor(small_hand_xpm, QPoint(13, 9), ratio); }
 
-QCursor LargeHandCursor() {
-  static const QCursor cursor = MonochromeCursor(large_hand_xpm, 6, 0);
-  return cursor;
-}
+QCursor LargeHandCursor(qreal ratio) { return HandCursor(large_hand_xpm, QPoint(6, 0), ratio); }
 
 QIcon WindowIcon() {
   static const QIcon icon = [] {

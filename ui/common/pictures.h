@@ -12,8 +12,9 @@
 namespace kiven3::ui {
 
 // Monochrome 32x32 hands with the index finger up; hot spots (13, 9) and (6, 0).
-QCursor SmallHandCursor();
-QCursor LargeHandCursor();
+// On a screen of a higher device pixel ratio they are blown up to match it.
+QCursor SmallHandCursor(qreal ratio = 1);
+QCursor LargeHandCursor(qreal ratio = 1);
 
 // The program's 32x32, 256-colour icon.
 QIcon WindowIcon();

@@ -79,6 +79,18 @@ QWidget* MakeControl(const layout::Control& control, QWidget* parent) {
   return nullptr;
 }
 
+// What the picker shows only in part, told in full: Qt names the strip's
+// scroll arrows in English, and the instruction is wider than its label.
+void TellInFull(QTabBar* strip, QLabel* instruction) {
+  for (auto* arrow : strip->findChildren<QToolButton*>()) {
+    if (arrow->objectName() == QLatin1String("ScrollLeftButton"))
+      arrow->setAccessibleName(QStringLiteral("左へスクロール"));
+    else if (arrow->objectName() == QLatin1String("ScrollRightButton"))
+      arrow->setAccessibleName(QStringLiteral("右へスクロール"));
+  }
+  instruction->setToolTip(instruction->text());
+}
+
 }  // namespace
 
 KeywordLabel::KeywordLabel(QWidget* parent) : QLabel(parent) {}
@@ -95,9 +107,14 @@ void KeywordLabel::mousePressEvent(QMouseEvent* event) {
   const QPixmap icon = DragCursorPixmap(devicePixelRatioF());
   if (!icon.isNull()) {
     // The pointer itself becomes the icon, over targets and elsewhere alike.
-    drag->setDragCursor(icon, Qt::CopyAction);
-    drag->setDragCursor(icon, Qt::MoveAction);
-    drag->setDragCursor(icon, Qt::IgnoreAction);
+    // Qt centres a drag cursor's hot spot in logical pixels, and X takes it
+    // in screen pixels: handed over as screen pixels, the centre holds on
+    // dense screens too.
+    QPixmap cursor = icon;
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) cursor.setDevicePixelRatio(1);
+    drag->setDragCursor(cursor, Qt::CopyAction);
+    drag->setDragCursor(cursor, Qt::MoveAction);
+    drag->setDragCursor(cursor, Qt::IgnoreAction);
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
       // A Wayland compositor draws its own pointer during a drag and takes
       // no cursor from the client: the icon goes with the pointer as the
@@ -133,6 +150,7 @@ Form3::Form3(QWidget* parent) : QWidget(parent) {
       *slot++ = controls.Find<KeywordLabel>(control.place.name);
     }
   }
+  TellInFull(tab_strip1_, controls.Find<QLabel>(Named(layout::kControls, "Label11")));
   picture1_->setFocus();
 
   connect(tab_strip1_, &QTabBar::currentChanged, this, &Form3::TabStrip1_Click);

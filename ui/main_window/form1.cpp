@@ -51,10 +51,10 @@ QFont FontOf(layout::Font font) {
 void SetCursorOf(QWidget* widget, layout::Cursor cursor) {
   switch (cursor) {
     case layout::Cursor::SmallHand:
-      widget->setCursor(SmallHandCursor());
+      widget->setCursor(SmallHandCursor(widget->devicePixelRatioF()));
       break;
     case layout::Cursor::LargeHand:
-      widget->setCursor(LargeHandCursor());
+      widget->setCursor(LargeHandCursor(widget->devicePixelRatioF()));
       break;
     case layout::Cursor::Ordinary:
       break;

@@ -47,11 +47,11 @@ TABS = ["ショッピング", "ファッション", "フード", "暮らし", "�
         "カルチャー", "関東"]
 FIRST_KEYWORDS = ["ショッピング", "オリジナルグッズ", "モール", "本", "インテリア",
                   "産地直送", "雑貨", "売ります", "買います", "オークション"]
+INSTRUCTION = "名称をマウスでポイントしキーワード入力ボックスへドラッグ＆ドロップ"
 PICKER = (
-    [("frame", "検索語句一覧"), ("page tab list", TABS[0]),
-     ("label", "名称をマウスでポイントしキーワード入力ボックスへドラッグ＆ドロップ"),
-     # The strip's scroll arrows, named by Qt.
-     ("push button", "Scroll Left"), ("push button", "Scroll Right")]
+    [("frame", "検索語句一覧"), ("page tab list", TABS[0]), ("label", INSTRUCTION),
+     # The strip's scroll arrows, in Japanese like everything else.
+     ("push button", "左へスクロール"), ("push button", "右へスクロール")]
     + [("page tab", tab) for tab in TABS]
     + [("label", keyword) for keyword in FIRST_KEYWORDS])
 
@@ -70,6 +70,14 @@ def walk(node, containers, found):
         above = containers + [name] if role in CAPTIONED_CONTAINERS and name else containers
         walk(child, above, found)
     return found
+
+
+def nodes(node):
+    """Every accessible below node, with its role."""
+    for child in node:
+        if child is not None:
+            yield child.getRoleName(), child
+            yield from nodes(child)
 
 
 def check_window(title, window, expected, other_items=None):
@@ -138,6 +146,11 @@ def run():
     poll(lambda: len(walk(picker, [], [])) >= 30)
     check_window("main window", main, MAIN_WINDOW)
     check_window("keyword picker", picker, PICKER)
+    # The instruction is cut off on screen; its tooltip, which screen readers
+    # read as the description, has it whole.
+    described = [child.description for role, child in nodes(picker)
+                 if role == "label" and child.name == INSTRUCTION]
+    check(described == [INSTRUCTION], f"keyword picker: the instruction is described as {described}")
     check_window("engine guide", guide, [("list", "エンジンの特徴")], check_guide_lines)
 
 

@@ -25,8 +25,8 @@ class CaptionFitTest : public QObject {
     for (const testing::Caption& caption : testing::WindowCaptions(window)) {
       if (caption.may_be_cut || caption.room.contains(caption.text_rect)) continue;
       // The picker's instruction is wider than its fixed label with every
-      // Japanese font we ship, at any density; its whole text still reaches
-      // screen readers.
+      // Japanese font we ship, at any density, and the layout fixes its
+      // size; its tooltip and accessible name carry the whole text.
       if (caption.control == QLatin1String("Label11")) continue;
       cut << QStringLiteral("%1 \"%2\" needs %3x%4, has %5x%6")
                  .arg(caption.control, caption.text)
