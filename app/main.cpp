@@ -7,11 +7,10 @@
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("kiven3"));
+  kiven3::ui::SetUpApplication();
   QApplication::setApplicationVersion(QString::fromUtf8(kiven3::config::kVersion));
   // Lets task bars match the window to the installed desktop entry and icon.
   QGuiApplication::setDesktopFileName(QString::fromUtf8(kiven3::config::kAppId));
-  QApplication::setFont(kiven3::ui::DefaultFont());
   QApplication::setWindowIcon(kiven3::ui::WindowIcon());
   kiven3::ui::Form1 form1;
   form1.show();

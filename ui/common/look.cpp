@@ -1,5 +1,6 @@
 #include "ui/common/look.h"
 
+#include <QApplication>
 #include <QFontInfo>
 #include <QPalette>
 #include <QStringList>
@@ -53,6 +54,11 @@ QFont DefaultFont() {
   font.setFamilies(families);
   font.setPixelSize(12);
   return font;
+}
+
+void SetUpApplication() {
+  QApplication::setApplicationName(QStringLiteral("kiven3"));
+  QApplication::setFont(DefaultFont());
 }
 
 QFont GothicFont(double points) {

@@ -36,6 +36,10 @@ inline constexpr Qt::WindowFlags kWindowWithoutMaximise =
 // The windows' default font: a Japanese UI gothic of 12 pixels.
 QFont DefaultFont();
 
+// The application's name (screen readers list the program by it) and its
+// default font, set before the first window is made.
+void SetUpApplication();
+
 // "ＭＳ Ｐゴシック" at 9.75 or 11.25 points (13 or 15 pixels at 96 dpi),
 // falling back through the font system to an installed Japanese gothic.
 QFont GothicFont(double points);

@@ -73,10 +73,7 @@ class Form1CommandsTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() {
-    QApplication::setApplicationName(QStringLiteral("kiven3"));
-    QApplication::setFont(kiven3::ui::DefaultFont());
-  }
+  void initTestCase() { kiven3::ui::SetUpApplication(); }
 
   void init() { log_.Clear(); }
 

@@ -46,10 +46,7 @@ class Form1DropTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() {
-    QApplication::setApplicationName(QStringLiteral("kiven3"));
-    QApplication::setFont(kiven3::ui::DefaultFont());
-  }
+  void initTestCase() { kiven3::ui::SetUpApplication(); }
 
   void KeywordReplacesTheBoxText_data() {
     QTest::addColumn<QString>("box");

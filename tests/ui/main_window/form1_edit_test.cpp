@@ -42,10 +42,7 @@ class Form1EditTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() {
-    QApplication::setApplicationName(QStringLiteral("kiven3"));
-    QApplication::setFont(kiven3::ui::DefaultFont());
-  }
+  void initTestCase() { kiven3::ui::SetUpApplication(); }
 
   void CommandsOnASelection_data() {
     QTest::addColumn<QString>("box");

@@ -45,10 +45,7 @@ class Form1InputMethodTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() {
-    QApplication::setApplicationName(QStringLiteral("kiven3"));
-    QApplication::setFont(kiven3::ui::DefaultFont());
-  }
+  void initTestCase() { kiven3::ui::SetUpApplication(); }
 
   void CompositionStaysInItsBox_data() {
     QTest::addColumn<Steps>("steps");

@@ -223,10 +223,7 @@ class Form1LayoutTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() {
-    QApplication::setApplicationName(QStringLiteral("kiven3"));
-    QApplication::setFont(kiven3::ui::DefaultFont());
-  }
+  void initTestCase() { kiven3::ui::SetUpApplication(); }
 
   void EveryControlAsLaidOut() {
     Form1 form;
