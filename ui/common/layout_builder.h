@@ -18,6 +18,11 @@ inline QString Text(std::string_view utf8) {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
+// Text the catalogues keep in UTF-16, as Qt's.
+inline QString Text(std::u16string_view utf16) {
+  return QString::fromUtf16(utf16.data(), static_cast<qsizetype>(utf16.size()));
+}
+
 // A window of the program as its table gives it.
 struct WindowFrame {
   std::string_view name;            // the Qt object name; window-level rows name it as parent

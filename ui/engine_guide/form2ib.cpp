@@ -55,9 +55,7 @@ Form2ib::Form2ib(QWidget* parent) : QWidget(parent) {
   list1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   // Long lines are cut off at the edge, not shortened with an ellipsis.
   list1->setTextElideMode(Qt::ElideNone);
-  for (const auto line : kEngineGuideLines) {
-    list1->addItem(QString::fromUtf16(line.data(), static_cast<qsizetype>(line.size())));
-  }
+  for (const auto line : kEngineGuideLines) list1->addItem(Text(line));
   // No current line either: otherwise the view makes line 1 current when it
   // takes the focus and draws it much like a selected line.
   list1->setCurrentIndex(QModelIndex());

@@ -19,10 +19,6 @@ namespace {
 
 namespace layout = form3_layout;
 
-QString ToQString(std::u16string_view text) {
-  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // A label as the picker shows it: opaque in the button face, text from the
 // top left and cut off at the edge, never grown to fit its text.
 template <typename Label>
@@ -55,7 +51,7 @@ QTabBar* MakeTabStrip(QWidget* parent) {
   strip->setExpanding(false);
   strip->setElideMode(Qt::ElideNone);
   strip->setDrawBase(false);
-  for (const auto& category : KeywordCatalogue) strip->addTab(ToQString(category.tab_caption));
+  for (const auto& category : KeywordCatalogue) strip->addTab(Text(category.tab_caption));
   strip->setCurrentIndex(0);
   // The scroll arrows are reached by mouse; Tab goes from the strip back to the panel.
   for (auto* arrow : strip->findChildren<QToolButton*>()) arrow->setFocusPolicy(Qt::NoFocus);
@@ -162,7 +158,7 @@ void Form3::FillKeywordLabels(int index) {
   if (category == nullptr) return;
   for (int n = 0; n < kKeywordSlotCount; ++n) {
     keyword_labels_[n]->setDragMode(KeywordLabel::DragMode::Automatic);
-    keyword_labels_[n]->setText(ToQString(category->slot_captions[n]));
+    keyword_labels_[n]->setText(Text(category->slot_captions[n]));
   }
 }
 
