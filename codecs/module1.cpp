@@ -30,36 +30,32 @@ constexpr bool IsUnreserved(unsigned b) {
          b == 0x2A || b == 0x2D || b == 0x2E || b == 0x5F;
 }
 
+// The table of `of(i)` for every index i, built at compile time.
+template <typename T, std::size_t N = 256, typename Of>
+constexpr std::array<T, N> TableOf(Of of) {
+  std::array<T, N> table{};
+  for (unsigned i = 0; i < N; ++i) table[i] = of(i);
+  return table;
+}
+
 constexpr ByteClass PlainClass(unsigned b) {
   if (b == 0x20) return kBlank;
   return IsUnreserved(b) ? kCopied : kEscaped;
 }
 
-constexpr auto kPlainClass = [] {
-  std::array<ByteClass, 256> table{};
-  for (unsigned b = 0; b < 256; ++b) table[b] = PlainClass(b);
-  return table;
-}();
+constexpr auto kPlainClass = TableOf<ByteClass>(PlainClass);
 
-constexpr auto kEucJpClass = [] {
-  std::array<ByteClass, 256> table{};
-  for (unsigned b = 0; b < 256; ++b) {
-    table[b] = PlainClass(b);
-    if (b >= 0xA1 && b <= 0xDF) table[b] = kKatakana;
-    if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) table[b] = kLead;
-  }
-  return table;
-}();
+constexpr auto kEucJpClass = TableOf<ByteClass>([](unsigned b) {
+  if (b >= 0xA1 && b <= 0xDF) return kKatakana;
+  if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) return kLead;
+  return PlainClass(b);
+});
 
 // The Shift_JIS encoder's lead range stops at 0xEF.
-constexpr auto kSjisClass = [] {
-  std::array<ByteClass, 256> table{};
-  for (unsigned b = 0; b < 256; ++b) {
-    table[b] = PlainClass(b);
-    if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xEF)) table[b] = kLead;
-  }
-  return table;
-}();
+constexpr auto kSjisClass = TableOf<ByteClass>([](unsigned b) {
+  if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xEF)) return kLead;
+  return PlainClass(b);
+});
 
 constexpr bool IsEucJpTrail(unsigned b) {
   return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
@@ -73,11 +69,9 @@ struct EscapeText {
   char text[4];
 };
 
-constexpr auto kEscapes = [] {
-  std::array<EscapeText, 256> table{};
-  for (unsigned b = 0; b < 256; ++b) table[b] = {{'%', kHexDigits[b >> 4], kHexDigits[b & 0xF], 0}};
-  return table;
-}();
+constexpr auto kEscapes = TableOf<EscapeText>([](unsigned b) {
+  return EscapeText{{'%', kHexDigits[b >> 4], kHexDigits[b & 0xF], 0}};
+});
 
 // Room after the last piece for the spare characters of a piece written as
 // one eight-byte store.
@@ -138,35 +132,23 @@ constexpr Piece PlainPiece(unsigned b) {
   }
 }
 
-constexpr auto kPlainPieces = [] {
-  std::array<Piece, 256> table{};
-  for (unsigned b = 0; b < 256; ++b) table[b] = PlainPiece(b);
-  return table;
-}();
+constexpr auto kPlainPieces = TableOf<Piece>(PlainPiece);
 
-constexpr auto kEucJpSinglePieces = [] {
-  std::array<Piece, 256> table{};
-  for (unsigned b = 0; b < 256; ++b) {
-    table[b] = PlainPiece(b);
-    if (kEucJpClass[b] == kKatakana)
-      table[b] = {{'%', '8', 'E', '%', kHexDigits[b >> 4], kHexDigits[b & 0xF]}, 6};
-  }
-  return table;
-}();
+constexpr auto kEucJpSinglePieces = TableOf<Piece>([](unsigned b) {
+  if (kEucJpClass[b] == kKatakana)
+    return Piece{{'%', '8', 'E', '%', kHexDigits[b >> 4], kHexDigits[b & 0xF]}, 6};
+  return PlainPiece(b);
+});
 
 // The last two bytes of a UTF-8 form of three or four bytes, escaped, for
 // each value of the character's low twelve bits: "%XX%YY" in one store.
-constexpr auto kUtf8Tails = [] {
-  std::array<Piece, 4096> table{};
-  for (unsigned v = 0; v < 4096; ++v) {
-    const unsigned b1 = 0x80 | (v >> 6);
-    const unsigned b2 = 0x80 | (v & 0x3F);
-    table[v] = {{'%', kHexDigits[b1 >> 4], kHexDigits[b1 & 0xF], '%', kHexDigits[b2 >> 4],
-                 kHexDigits[b2 & 0xF]},
-                6};
-  }
-  return table;
-}();
+constexpr auto kUtf8Tails = TableOf<Piece, 4096>([](unsigned v) {
+  const unsigned b1 = 0x80 | (v >> 6);
+  const unsigned b2 = 0x80 | (v & 0x3F);
+  return Piece{{'%', kHexDigits[b1 >> 4], kHexDigits[b1 & 0xF], '%', kHexDigits[b2 >> 4],
+                kHexDigits[b2 & 0xF]},
+               6};
+});
 
 inline char* PutPiece(char* out, const Piece& piece) {
   std::memcpy(out, piece.text, 8);
