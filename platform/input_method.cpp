@@ -55,6 +55,15 @@
 namespace kiven3::platform {
 namespace {
 
+// The one T of the running application. It is the application object's
+// child, so it goes with it, and a later application gets a new one.
+template <typename T>
+T& OnePerApplication() {
+  static QPointer<T> one;
+  if (one.isNull()) one = new T(QCoreApplication::instance());
+  return *one;
+}
+
 // Takes a composition's late commit back to the box it was typed in. When
 // the focus leaves a composing box, Qt's IBus plugin commits the preedit
 // into the box, and then the daemon commits it once more, late, into
@@ -62,13 +71,6 @@ namespace {
 // one.
 class CommitKeeper : public QObject {
  public:
-  static CommitKeeper& Instance() {
-    // One per application object: it goes with the application.
-    static QPointer<CommitKeeper> keeper;
-    if (keeper.isNull()) keeper = new CommitKeeper(QCoreApplication::instance());
-    return *keeper;
-  }
-
   void Keep(QWidget* box) { box->setProperty(kComposesProperty, true); }
 
   bool eventFilter(QObject* receiver, QEvent* event) override {
@@ -105,6 +107,7 @@ class CommitKeeper : public QObject {
  private:
   static constexpr const char* kComposesProperty = "kiven3ComposesJapanese";
 
+  friend CommitKeeper& OnePerApplication<CommitKeeper>();
   explicit CommitKeeper(QObject* application) : QObject(application) {
     application->installEventFilter(this);
   }
@@ -169,12 +172,6 @@ class CompositionBlocker : public QObject {
 // change starts a new request; replies to an older one are dropped.
 class FrameworkSwitch : public QObject {
  public:
-  static FrameworkSwitch& Instance() {
-    static QPointer<FrameworkSwitch> instance;
-    if (instance.isNull()) instance = new FrameworkSwitch(QCoreApplication::instance());
-    return *instance;
-  }
-
   void Request(QWidget* widget, InputMode mode) {
     if (widget != widget_) refocused_ = false;
     widget_ = widget;
@@ -192,6 +189,7 @@ class FrameworkSwitch : public QObject {
   static constexpr int kFocusPolls = 40;
   static constexpr int kFocusPollMs = 25;
 
+  friend FrameworkSwitch& OnePerApplication<FrameworkSwitch>();
   explicit FrameworkSwitch(QObject* parent)
       : QObject(parent), program_(QFileInfo(QCoreApplication::applicationFilePath()).fileName()) {}
 
@@ -436,7 +434,7 @@ class FrameworkSwitch : public QObject {
 };
 
 void SwitchInputMode(QWidget* widget, InputMode mode) {
-  FrameworkSwitch::Instance().Request(widget, mode);
+  OnePerApplication<FrameworkSwitch>().Request(widget, mode);
 }
 #endif
 
@@ -463,7 +461,7 @@ class FocusSwitch : public QObject {
 }  // namespace
 
 void SetInputModeOnFocus(QWidget* widget, InputMode mode) {
-  if (mode == InputMode::JapaneseHiragana) CommitKeeper::Instance().Keep(widget);
+  if (mode == InputMode::JapaneseHiragana) OnePerApplication<CommitKeeper>().Keep(widget);
   new FocusSwitch(widget, mode);
 #ifndef _WIN32
   if (mode == InputMode::Off) {
