@@ -11,17 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/common/text.h"
+
 namespace kiven3::ui {
-
-// A table's text (names and captions are UTF-8) as Qt's.
-inline QString Text(std::string_view utf8) {
-  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
-// Text the catalogues keep in UTF-16, as Qt's.
-inline QString Text(std::u16string_view utf16) {
-  return QString::fromUtf16(utf16.data(), static_cast<qsizetype>(utf16.size()));
-}
 
 // A window of the program as its table gives it.
 struct WindowFrame {

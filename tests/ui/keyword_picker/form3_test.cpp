@@ -13,16 +13,13 @@
 #include "ui/common/keyword_drag.h"
 #include "ui/common/look.h"
 #include "ui/common/pictures.h"
+#include "ui/common/text.h"
 #include "ui/common/twips.h"
 #include "ui/keyword_picker/form3.h"
 #include "ui/keyword_picker/keyword_catalogue.h"
 
 namespace kiven3::ui {
 namespace {
-
-QString ToQString(std::u16string_view text) {
-  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 KeywordLabel* Label(const Form3& form, int n) {
   return form.findChild<KeywordLabel*>(QStringLiteral("Label%1").arg(n));
@@ -37,7 +34,7 @@ QStringList Captions(const Form3& form) {
 QStringList CategoryCaptions(int index) {
   QStringList captions;
   for (const auto caption : KeywordCatalogue[index - 1].slot_captions) {
-    captions << ToQString(caption);
+    captions << Text(caption);
   }
   return captions;
 }
@@ -129,7 +126,7 @@ void Form3Test::Layout() {
   QTabBar* strip = TabStrip(form);
   QCOMPARE(strip->count(), kKeywordCategoryCount);
   for (int i = 0; i < strip->count(); ++i) {
-    QCOMPARE(strip->tabText(i), ToQString(KeywordCatalogue[i].tab_caption));
+    QCOMPARE(strip->tabText(i), Text(KeywordCatalogue[i].tab_caption));
   }
   QVERIFY(strip->usesScrollButtons());
   QCOMPARE(strip->elideMode(), Qt::ElideNone);

@@ -4,16 +4,10 @@
 #include <QStringList>
 #include <QTest>
 
+#include "ui/common/text.h"
 #include "ui/keyword_picker/keyword_catalogue.h"
 
 namespace kiven3::ui {
-namespace {
-
-QString ToQString(std::u16string_view text) {
-  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
 
 class KeywordCatalogueTest : public QObject {
   Q_OBJECT
@@ -74,12 +68,12 @@ void KeywordCatalogueTest::Category() {
   const KeywordCategory* category = FindKeywordCategory(index);
   QVERIFY(category != nullptr);
   QCOMPARE(category, &KeywordCatalogue[index - 1]);
-  QCOMPARE(ToQString(category->tab_caption), tab);
+  QCOMPARE(Text(category->tab_caption), tab);
 
   QStringList actual;
   int non_empty = 0;
   for (const auto caption : category->slot_captions) {
-    actual << ToQString(caption);
+    actual << Text(caption);
     if (!caption.empty()) ++non_empty;
   }
   QCOMPARE(actual, keywords.split(QLatin1Char('|')));
@@ -95,9 +89,9 @@ void KeywordCatalogueTest::OutsideTheTableThereIsNoCategory() {
 // Full-width and half-width forms look alike in a table; pin the code points.
 void KeywordCatalogueTest::FullWidthLettersKeepTheirWidth() {
   const auto& music = KeywordCatalogue[7].slot_captions;
-  QCOMPARE(ToQString(music[4]), QString::fromUtf16(u"\uFF23\uFF24"));
-  QCOMPARE(ToQString(music[5]), QString::fromUtf16(u"\uFF2D\uFF30\u0033"));
-  QCOMPARE(ToQString(music[6]), QString::fromUtf16(u"\uFF2D\uFF29\uFF24\uFF29"));
+  QCOMPARE(Text(music[4]), QString::fromUtf16(u"\uFF23\uFF24"));
+  QCOMPARE(Text(music[5]), QString::fromUtf16(u"\uFF2D\uFF30\u0033"));
+  QCOMPARE(Text(music[6]), QString::fromUtf16(u"\uFF2D\uFF29\uFF24\uFF29"));
 }
 
 }  // namespace kiven3::ui
