@@ -2,7 +2,9 @@
 
 #include <QBitmap>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImage>
+#include <QPair>
 #include <QScreen>
 
 #include "ui/common/pictures/window_icon.h"
@@ -44,10 +46,7 @@ QCursor MonochromeCursor(const char* const xpm[], int hot_x, int hot_y) {
 // is blown up by the whole factor nearest the ratio, pixel by pixel, and
 // stays sharp and monochrome. Qt's Wayland platform shows no cursor made of
 // two bitmaps at all: there it is always a picture, at the surface's scale.
-QCursor HandCursor(const char* const xpm[], QPoint hot_spot, qreal ratio) {
-  const QString platform = QGuiApplication::platformName();
-  const bool wayland = platform.startsWith(QLatin1String("wayland"));
-  const int factor = wayland || platform == QLatin1String("xcb") ? qMax(1, qRound(ratio)) : 1;
+QCursor MakeHandCursor(const char* const xpm[], QPoint hot_spot, bool wayland, int factor) {
   if (factor == 1 && !wayland) return MonochromeCursor(xpm, hot_spot.x(), hot_spot.y());
   const QImage art(xpm);
   QPixmap picture = QPixmap::fromImage(
@@ -59,6 +58,19 @@ QCursor HandCursor(const char* const xpm[], QPoint hot_spot, qreal ratio) {
   }
   // X takes the picture and its hot spot in screen pixels, as they are.
   return QCursor(picture, hot_spot.x() * factor, hot_spot.y() * factor);
+}
+
+QCursor HandCursor(const char* const xpm[], QPoint hot_spot, qreal ratio) {
+  const QString platform = QGuiApplication::platformName();
+  const bool wayland = platform.startsWith(QLatin1String("wayland"));
+  const int factor = wayland || platform == QLatin1String("xcb") ? qMax(1, qRound(ratio)) : 1;
+  // Every button with a hand asks: each picture is made once per factor.
+  static QHash<QPair<const void*, int>, QCursor> made;
+  const QPair<const void*, int> key(xpm, factor);
+  auto found = made.constFind(key);
+  if (found == made.cend())
+    found = made.insert(key, MakeHandCursor(xpm, hot_spot, wayland, factor));
+  return *found;
 }
 
 }  // namespace
