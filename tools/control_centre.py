@@ -14,16 +14,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "tests",
                                 "support"))
-from kiven3_atspi import centre, find_application, poll, running_kiven3  # noqa: E402
-
-
-def named(node, name, found):
-    if node.name == name:
-        found.append(node)
-    for child in node:
-        if child is not None:
-            named(child, name, found)
-    return found
+from kiven3_atspi import centre, collect, find_application, poll, running_kiven3  # noqa: E402
 
 
 def centres(names):
@@ -33,7 +24,7 @@ def centres(names):
     lines = []
     for name in names:
         # The windows may still be filling in their controls.
-        found = poll(lambda: named(application, name, []) or None)
+        found = poll(lambda: collect(application).get(name))
         if found is None or len(found) != 1:
             sys.exit(f"control_centre.py: {len(found or [])} controls named {name!r}")
         lines.append("%d %d" % centre(found[0]))

@@ -59,10 +59,10 @@ def find_application():
     return None
 
 
-def collect(node, role, found=None):
-    """Every accessible of the role below node, by name."""
+def collect(node, role=None, found=None):
+    """Every accessible of the role (of any role: None) below node, by name."""
     found = {} if found is None else found
-    if node.getRole() == role:
+    if role is None or node.getRole() == role:
         found.setdefault(node.name, []).append(node)
     for child in node:
         if child is not None:
