@@ -3,7 +3,7 @@
 #include "kiven3_config.h"
 #include "ui/common/look.h"
 #include "ui/common/pictures.h"
-#include "ui/main_window/form1.h"
+#include "ui/main_window/main_window.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
@@ -12,7 +12,7 @@ int main(int argc, char* argv[]) {
   // Lets task bars match the window to the installed desktop entry and icon.
   QGuiApplication::setDesktopFileName(QString::fromUtf8(kiven3::config::kAppId));
   QApplication::setWindowIcon(kiven3::ui::WindowIcon());
-  kiven3::ui::Form1 form1;
-  form1.show();
+  kiven3::ui::MainWindow window;
+  window.show();
   return QApplication::exec();
 }

@@ -157,10 +157,10 @@ inline char* PutPiece(char* out, const Piece& piece) {
 
 // A worst-case buffer size; a text too long for it is refused rather than
 // given a wrapped-around size.
-std::size_t BufferSize(std::size_t count, std::size_t perItem) {
-  if (count > (std::numeric_limits<std::size_t>::max() - kSpare) / perItem)
+std::size_t BufferSize(std::size_t count, std::size_t per_item) {
+  if (count > (std::numeric_limits<std::size_t>::max() - kSpare) / per_item)
     throw std::length_error("text too long to encode");
-  return count * perItem + kSpare;
+  return count * per_item + kSpare;
 }
 
 // Shift_JIS pair to EUC-JP pair: row and cell of JIS X 0208, each plus 0x80.
@@ -294,11 +294,11 @@ class SjisWriter {
   explicit SjisWriter(char* out) : out_(out) {}
 
   void Put(unsigned byte) {
-    if (partnerDue_) {
-      partnerDue_ = false;
+    if (partner_due_) {
+      partner_due_ = false;
       out_ = PutEscape(out_, byte);
     } else if (kSjisClass[byte] == kLead) {
-      partnerDue_ = true;
+      partner_due_ = true;
       out_ = PutEscape(out_, byte);
     } else {
       out_ = PutPlain(out_, byte);
@@ -306,11 +306,11 @@ class SjisWriter {
   }
 
   char* end() const { return out_; }
-  bool partnerDue() const { return partnerDue_; }
+  bool partnerDue() const { return partner_due_; }
 
  private:
   char* out_;
-  bool partnerDue_ = false;
+  bool partner_due_ = false;
 };
 
 std::string Cut(std::string& buffer, const char* end) {

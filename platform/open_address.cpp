@@ -126,7 +126,7 @@ class CleanLaunch {
           posix_spawnattr_setsigmask(&attributes_, &none) == 0 &&
           posix_spawnattr_setflags(&attributes_, flags) == 0 &&
           posix_spawn_file_actions_init(&actions_) == 0;
-    actionsMade_ = ok_;
+    actions_made_ = ok_;
     ok_ =
         ok_ &&
         posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0) == 0 &&
@@ -138,7 +138,7 @@ class CleanLaunch {
         ;
   }
   ~CleanLaunch() {
-    if (actionsMade_) posix_spawn_file_actions_destroy(&actions_);
+    if (actions_made_) posix_spawn_file_actions_destroy(&actions_);
     posix_spawnattr_destroy(&attributes_);
   }
   CleanLaunch(const CleanLaunch&) = delete;
@@ -156,7 +156,7 @@ class CleanLaunch {
   posix_spawnattr_t attributes_;
   posix_spawn_file_actions_t actions_;
   bool ok_ = false;
-  bool actionsMade_ = false;
+  bool actions_made_ = false;
 };
 
 // Collects the launched program's exit in the background, so it never stays

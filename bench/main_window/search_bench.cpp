@@ -7,18 +7,18 @@
 #include <QLineEdit>
 
 #include "platform/edit_services.h"
-#include "ui/main_window/form1.h"
+#include "ui/main_window/main_window.h"
 
 namespace {
 
 void BM_SearchMillionCharacterTerm(benchmark::State& state) {
   const auto engine = static_cast<kiven3::SearchEngine>(state.range(0));
-  kiven3::ui::Form1 form;
+  kiven3::ui::MainWindow form;
   form.findChild<QLineEdit*>(QStringLiteral("Text2"))
       ->setText(QString(1'000'000, QChar(0x691C)));  // 検
   auto* text1 = form.findChild<QLineEdit*>(QStringLiteral("Text1"));
   for (auto _ : state) {
-    form.Search(engine);
+    form.SearchWith(engine);
     benchmark::DoNotOptimize(text1->text().size());
   }
   state.SetLabel(engine == kiven3::SearchEngine::Google       ? "Google"

@@ -13,9 +13,9 @@
 #include <QWidget>
 #include <cstdio>
 
-#include "ui/engine_guide/form2ib.h"
-#include "ui/keyword_picker/form3.h"
-#include "ui/main_window/form1.h"
+#include "ui/engine_guide/engine_guide.h"
+#include "ui/keyword_picker/keyword_picker.h"
+#include "ui/main_window/main_window.h"
 
 namespace {
 
@@ -50,9 +50,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   const QDir folder(QString::fromLocal8Bit(argv[1]));
-  kiven3::ui::Form1 main_window;
-  kiven3::ui::Form3 keyword_picker;
-  kiven3::ui::Form2ib engine_guide;
+  kiven3::ui::MainWindow main_window;
+  kiven3::ui::KeywordPicker keyword_picker;
+  kiven3::ui::EngineGuide engine_guide;
   const bool saved =
       Save(main_window, folder.filePath(QStringLiteral("windows-main-window.png"))) &&
       Save(keyword_picker, folder.filePath(QStringLiteral("windows-keyword-picker.png"))) &&

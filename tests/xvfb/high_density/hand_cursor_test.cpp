@@ -21,8 +21,8 @@
 #include <optional>
 
 #include "ui/common/pictures.h"
-#include "ui/keyword_picker/form3.h"
-#include "ui/main_window/form1.h"
+#include "ui/keyword_picker/keyword_picker.h"
+#include "ui/main_window/main_window.h"
 
 namespace kiven3::ui {
 namespace {
@@ -92,7 +92,7 @@ class HandCursorTest : public QObject {
   void initTestCase() {
     const double expected = qEnvironmentVariable("KIVEN3_EXPECTED_RATIO", "1").toDouble();
     QCOMPARE(QGuiApplication::primaryScreen()->devicePixelRatio(), expected);
-    form_ = std::make_unique<Form1>();
+    form_ = std::make_unique<MainWindow>();
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
   }
@@ -146,9 +146,9 @@ class HandCursorTest : public QObject {
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
       QSKIP("the compositor draws the drag icon; the sway drag test watches it");
     form_->findChild<QPushButton*>(QStringLiteral("Command14"))->click();
-    Form3* picker = nullptr;
+    KeywordPicker* picker = nullptr;
     for (QWidget* window : QApplication::topLevelWidgets()) {
-      if (auto* found = qobject_cast<Form3*>(window)) picker = found;
+      if (auto* found = qobject_cast<KeywordPicker*>(window)) picker = found;
     }
     QVERIFY(picker != nullptr);
     // Clear of the main window, which has no window manager to stack it.
@@ -190,7 +190,7 @@ class HandCursorTest : public QObject {
     }
   }
 
-  std::unique_ptr<Form1> form_;
+  std::unique_ptr<MainWindow> form_;
 };
 
 }  // namespace

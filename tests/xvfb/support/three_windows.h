@@ -8,16 +8,16 @@
 #include <QTest>
 #include <memory>
 
-#include "ui/engine_guide/form2ib.h"
-#include "ui/keyword_picker/form3.h"
-#include "ui/main_window/form1.h"
+#include "ui/engine_guide/engine_guide.h"
+#include "ui/keyword_picker/keyword_picker.h"
+#include "ui/main_window/main_window.h"
 
 namespace kiven3::testing {
 
 struct ThreeWindows {
-  std::unique_ptr<ui::Form1> main = std::make_unique<ui::Form1>();
-  ui::Form3* picker = nullptr;
-  ui::Form2ib* guide = nullptr;
+  std::unique_ptr<ui::MainWindow> main = std::make_unique<ui::MainWindow>();
+  ui::KeywordPicker* picker = nullptr;
+  ui::EngineGuide* guide = nullptr;
 
   // Whether all three came up on the screen.
   bool Open() {
@@ -26,8 +26,8 @@ struct ThreeWindows {
     main->findChild<QPushButton*>(QStringLiteral("Command14"))->click();
     main->findChild<QPushButton*>(QStringLiteral("Command12"))->click();
     for (QWidget* window : QApplication::topLevelWidgets()) {
-      if (auto* found = qobject_cast<ui::Form3*>(window)) picker = found;
-      if (auto* found = qobject_cast<ui::Form2ib*>(window)) guide = found;
+      if (auto* found = qobject_cast<ui::KeywordPicker*>(window)) picker = found;
+      if (auto* found = qobject_cast<ui::EngineGuide*>(window)) guide = found;
     }
     if (picker == nullptr || guide == nullptr) return false;
     const QRect frame = main->frameGeometry();

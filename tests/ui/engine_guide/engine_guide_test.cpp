@@ -5,18 +5,18 @@
 #include <QTest>
 
 #include "ui/common/twips.h"
-#include "ui/engine_guide/form2ib.h"
+#include "ui/engine_guide/engine_guide.h"
 
 namespace kiven3::ui {
 namespace {
 
-QListWidget* List(const Form2ib& form) {
+QListWidget* List(const EngineGuide& form) {
   return form.findChild<QListWidget*>(QStringLiteral("List1"));
 }
 
 }  // namespace
 
-class Form2ibTest : public QObject {
+class EngineGuideTest : public QObject {
   Q_OBJECT
 
  private slots:
@@ -27,8 +27,8 @@ class Form2ibTest : public QObject {
   void ScrollsDownToTheLastLine();
 };
 
-void Form2ibTest::Layout() {
-  Form2ib form;
+void EngineGuideTest::Layout() {
+  EngineGuide form;
   QCOMPARE(form.windowTitle(), QStringLiteral("エンジンの特徴"));
   QVERIFY(form.isWindow());
   QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
@@ -46,7 +46,7 @@ void Form2ibTest::Layout() {
   QCOMPARE(list->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 }
 
-void Form2ibTest::Lines_data() {
+void EngineGuideTest::Lines_data() {
   QTest::addColumn<int>("row");
   QTest::addColumn<QString>("text");
   const QString lines[] = {
@@ -83,18 +83,18 @@ void Form2ibTest::Lines_data() {
   }
 }
 
-void Form2ibTest::Lines() {
+void EngineGuideTest::Lines() {
   QFETCH(int, row);
   QFETCH(QString, text);
-  Form2ib form;
+  EngineGuide form;
   QListWidget* list = List(form);
   QCOMPARE(list->count(), 15);
   // QCOMPARE on QString reports the first differing character.
   QCOMPARE(list->item(row)->text(), text);
 }
 
-void Form2ibTest::OpensWithTheFocusInTheListAndNothingSelected() {
-  Form2ib form;
+void EngineGuideTest::OpensWithTheFocusInTheListAndNothingSelected() {
+  EngineGuide form;
   form.show();
   QVERIFY(QTest::qWaitForWindowActive(&form));
   QListWidget* list = List(form);
@@ -116,8 +116,8 @@ void Form2ibTest::OpensWithTheFocusInTheListAndNothingSelected() {
   QCOMPARE(list->count(), 15);
 }
 
-void Form2ibTest::ScrollsDownToTheLastLine() {
-  Form2ib form;
+void EngineGuideTest::ScrollsDownToTheLastLine() {
+  EngineGuide form;
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
   QListWidget* list = List(form);
@@ -129,5 +129,5 @@ void Form2ibTest::ScrollsDownToTheLastLine() {
 
 }  // namespace kiven3::ui
 
-QTEST_MAIN(kiven3::ui::Form2ibTest)
-#include "form2ib_test.moc"
+QTEST_MAIN(kiven3::ui::EngineGuideTest)
+#include "engine_guide_test.moc"

@@ -1,4 +1,4 @@
-#include "ui/engine_guide/form2ib.h"
+#include "ui/engine_guide/engine_guide.h"
 
 #include <QListWidget>
 #include <QString>
@@ -7,12 +7,12 @@
 #include <string_view>
 
 #include "ui/common/layout_builder.h"
-#include "ui/engine_guide/form2ib_layout.h"
+#include "ui/engine_guide/engine_guide_layout.h"
 
 namespace kiven3::ui {
 namespace {
 
-namespace layout = form2ib_layout;
+namespace layout = engine_guide_layout;
 
 // Line 7: its text, then 91 ideographic spaces (U+3000): 120 characters in all.
 constexpr char16_t kLine7[] =
@@ -42,24 +42,24 @@ constexpr std::array<std::u16string_view, 15> kEngineGuideLines{
 
 }  // namespace
 
-Form2ib::Form2ib(QWidget* parent) : QWidget(parent) {
+EngineGuide::EngineGuide(QWidget* parent) : QWidget(parent) {
   SetUpWindow(this, layout::kWindow);
 
   LayoutBuilder controls(this, layout::kWindow);
   BuildLayout(controls, layout::kControls,
               [](const layout::Control&, QWidget* parent) { return new QListWidget(parent); });
-  auto* list1 = controls.Find<QListWidget>(Named(layout::kControls, "List1"));
-  list1->setSortingEnabled(false);
-  list1->setSelectionMode(QAbstractItemView::SingleSelection);
-  list1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  list1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* list = controls.Find<QListWidget>(Named(layout::kControls, "List1"));
+  list->setSortingEnabled(false);
+  list->setSelectionMode(QAbstractItemView::SingleSelection);
+  list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   // Long lines are cut off at the edge, not shortened with an ellipsis.
-  list1->setTextElideMode(Qt::ElideNone);
-  for (const auto line : kEngineGuideLines) list1->addItem(Text(line));
+  list->setTextElideMode(Qt::ElideNone);
+  for (const auto line : kEngineGuideLines) list->addItem(Text(line));
   // No current line either: otherwise the view makes line 1 current when it
   // takes the focus and draws it much like a selected line.
-  list1->setCurrentIndex(QModelIndex());
-  list1->setFocus();
+  list->setCurrentIndex(QModelIndex());
+  list->setFocus();
 }
 
 }  // namespace kiven3::ui

@@ -9,12 +9,12 @@
 #include <QWindow>
 #include <memory>
 
-#include "form1_test_support.h"
+#include "main_window_test_support.h"
 #include "tests/support/engine_cases.h"
 #include "ui/common/keyword_drag.h"
 #include "ui/common/look.h"
 
-using kiven3::ui::Form1;
+using kiven3::ui::MainWindow;
 using kiven3::ui::MakeKeywordMimeData;
 using kiven3::ui::testing::Find;
 using kiven3::ui::testing::ShowActive;
@@ -25,7 +25,7 @@ constexpr Qt::DropActions kActions = Qt::CopyAction | Qt::MoveAction;
 
 // Drags the data over the centre of the named control and releases it;
 // true when the drop was accepted.
-bool DropOn(Form1& form, const char* name, QMimeData* data) {
+bool DropOn(MainWindow& form, const char* name, QMimeData* data) {
   QWidget* target = Find(form, name);
   const QPoint at = target->mapTo(&form, target->rect().center());
   QWindow* window = form.windowHandle();
@@ -38,11 +38,13 @@ bool DropOn(Form1& form, const char* name, QMimeData* data) {
   return drop.isAccepted();
 }
 
-QString TextOf(const Form1& form, const char* name) { return Find<QLineEdit>(form, name)->text(); }
+QString TextOf(const MainWindow& form, const char* name) {
+  return Find<QLineEdit>(form, name)->text();
+}
 
 }  // namespace
 
-class Form1DropTest : public QObject {
+class MainWindowDropTest : public QObject {
   Q_OBJECT
 
  private slots:
@@ -61,7 +63,7 @@ class Form1DropTest : public QObject {
   void KeywordReplacesTheBoxText() {
     QFETCH(QString, box);
     QFETCH(QString, keyword);
-    Form1 form;
+    MainWindow form;
     QVERIFY(ShowActive(form));
     for (const char* name : {"Text2", "Text3", "Text4"}) {
       Find<QLineEdit>(form, name)->setText(QStringLiteral("before"));
@@ -84,14 +86,14 @@ class Form1DropTest : public QObject {
   }
 
   void SameKeywordInTwoBoxesSearchesTwice() {
-    Form1 form;
+    MainWindow form;
     QVERIFY(ShowActive(form));
     const kiven3::test::EngineCase& search = kiven3::test::EngineCaseNamed("BaiduSameTermTwice");
     QLabel source(QString::fromStdString(search.terms[0]));
     std::unique_ptr<QMimeData> data(MakeKeywordMimeData(&source));
     QVERIFY(DropOn(form, "Text2", data.get()));
     QVERIFY(DropOn(form, "Text4", data.get()));
-    form.Command2_Click();
+    form.SearchWith(kiven3::SearchEngine::Baidu);
     QCOMPARE(TextOf(form, "Text1"), QString::fromStdString(search.address));
   }
 
@@ -105,7 +107,7 @@ class Form1DropTest : public QObject {
 
   void EverythingElseRefusesKeywords() {
     QFETCH(QString, control);
-    Form1 form;
+    MainWindow form;
     QVERIFY(ShowActive(form));
     Find<QLineEdit>(form, "Text1")->setText(QStringLiteral("line"));
     QLabel source(QStringLiteral("kw"));
@@ -123,7 +125,7 @@ class Form1DropTest : public QObject {
 
   void OutsideDragsAreRefused() {
     QFETCH(QString, box);
-    Form1 form;
+    MainWindow form;
     QVERIFY(ShowActive(form));
     QMimeData plain;
     plain.setText(QStringLiteral("from another program"));
@@ -148,7 +150,7 @@ class Form1DropTest : public QObject {
   }
 
   void LabelGoneBeforeTheDrop() {
-    Form1 form;
+    MainWindow form;
     QVERIFY(ShowActive(form));
     auto source = std::make_unique<QLabel>(QStringLiteral("kw"));
     std::unique_ptr<QMimeData> data(MakeKeywordMimeData(source.get()));
@@ -158,5 +160,5 @@ class Form1DropTest : public QObject {
   }
 };
 
-QTEST_MAIN(Form1DropTest)
-#include "form1_drop_test.moc"
+QTEST_MAIN(MainWindowDropTest)
+#include "main_window_drop_test.moc"

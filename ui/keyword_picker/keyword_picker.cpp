@@ -1,4 +1,4 @@
-#include "ui/keyword_picker/form3.h"
+#include "ui/keyword_picker/keyword_picker.h"
 
 #include <QDrag>
 #include <QFrame>
@@ -12,12 +12,12 @@
 #include "ui/common/keyword_drag.h"
 #include "ui/common/layout_builder.h"
 #include "ui/common/pictures.h"
-#include "ui/keyword_picker/form3_layout.h"
+#include "ui/keyword_picker/keyword_picker_layout.h"
 
 namespace kiven3::ui {
 namespace {
 
-namespace layout = form3_layout;
+namespace layout = keyword_picker_layout;
 
 // A label as the picker shows it: opaque in the button face, text from the
 // top left and cut off at the edge, never grown to fit its text.
@@ -133,27 +133,27 @@ void KeywordLabel::mousePressEvent(QMouseEvent* event) {
   drag->exec(Qt::CopyAction);
 }
 
-Form3::Form3(QWidget* parent) : QWidget(parent) {
+KeywordPicker::KeywordPicker(QWidget* parent) : QWidget(parent) {
   SetUpWindow(this, layout::kWindow);
 
   LayoutBuilder controls(this, layout::kWindow);
   BuildLayout(controls, layout::kControls, MakeControl);
-  picture1_ = controls.Find<QFrame>(Named(layout::kControls, "Picture1"));
-  tab_strip1_ = controls.Find<QTabBar>(Named(layout::kControls, "TabStrip1"));
+  auto* tab_strip = controls.Find<QTabBar>(Named(layout::kControls, "TabStrip1"));
   auto slot = keyword_labels_.begin();
   for (const layout::Control& control : layout::kControls) {
     if (control.kind == layout::Kind::KeywordLabel) {
       *slot++ = controls.Find<KeywordLabel>(control.place.name);
     }
   }
-  TellInFull(tab_strip1_, controls.Find<QLabel>(Named(layout::kControls, "Label11")));
-  picture1_->setFocus();
+  TellInFull(tab_strip, controls.Find<QLabel>(Named(layout::kControls, "Label11")));
+  controls.Find(Named(layout::kControls, "Picture1"))->setFocus();
 
-  connect(tab_strip1_, &QTabBar::currentChanged, this, &Form3::TabStrip1_Click);
-  Form_Load();
+  connect(tab_strip, &QTabBar::currentChanged, this,
+          [this](int tab) { FillKeywordLabels(tab + 1); });
+  FillKeywordLabels(1);
 }
 
-void Form3::FillKeywordLabels(int index) {
+void KeywordPicker::FillKeywordLabels(int index) {
   const KeywordCategory* category = FindKeywordCategory(index);
   if (category == nullptr) return;
   for (int n = 0; n < kKeywordSlotCount; ++n) {
@@ -161,9 +161,5 @@ void Form3::FillKeywordLabels(int index) {
     keyword_labels_[n]->setText(Text(category->slot_captions[n]));
   }
 }
-
-void Form3::Form_Load() { FillKeywordLabels(1); }
-
-void Form3::TabStrip1_Click() { FillKeywordLabels(tab_strip1_->currentIndex() + 1); }
 
 }  // namespace kiven3::ui

@@ -8,11 +8,11 @@
 #include <QTest>
 #include <QTimer>
 
-#include "form1_test_support.h"
+#include "main_window_test_support.h"
 #include "tests/support/engine_cases.h"
 #include "ui/common/look.h"
 
-using kiven3::ui::Form1;
+using kiven3::ui::MainWindow;
 using kiven3::ui::testing::Click;
 using kiven3::ui::testing::FakeEditServices;
 using kiven3::ui::testing::Find;
@@ -38,7 +38,7 @@ QLineEdit* Focus(const QWidget& form, const char* name, const QString& text, int
 
 }  // namespace
 
-class Form1EditTest : public QObject {
+class MainWindowEditTest : public QObject {
   Q_OBJECT
 
  private slots:
@@ -91,7 +91,7 @@ class Form1EditTest : public QObject {
     QFETCH(QString, clipboard_after);
     FakeEditServices services;
     services.clipboard = clipboard_before;
-    Form1 form(services);
+    MainWindow form(services);
     QVERIFY(ShowActive(form));
     QLineEdit* edit = Focus(form, box.toLatin1(), QStringLiteral("abcef"), from, to);
     Trigger(form, item.toLatin1());
@@ -138,7 +138,7 @@ class Form1EditTest : public QObject {
     services.fail_clear = fail_clear;
     services.fail_set = fail_set;
     services.fail_read = fail_read;
-    Form1 form(services);
+    MainWindow form(services);
     QVERIFY(ShowActive(form));
     QLineEdit* edit = Focus(form, "Text2", QStringLiteral("abcef"), 1, 3);
     Trigger(form, item.toLatin1());
@@ -162,7 +162,7 @@ class Form1EditTest : public QObject {
     QFETCH(QString, clipboard_after);
     FakeEditServices services;
     services.clipboard = QStringLiteral("old");
-    Form1 form(services);
+    MainWindow form(services);
     QVERIFY(ShowActive(form));
     Focus(form, "Text2", QStringLiteral("abcef"), 1, 3);
     Click(form, "Command59");  // the pressed button takes the focus
@@ -194,7 +194,7 @@ class Form1EditTest : public QObject {
     QFETCH(QString, clipboard_after);
     FakeEditServices services;
     services.clipboard = QStringLiteral("XY");
-    Form1 form(services);
+    MainWindow form(services);
     QVERIFY(ShowActive(form));
     QLineEdit* edit = Focus(form, "Text3", QStringLiteral("abcef"), 1, 3);
     QTest::keyClick(form.windowHandle(), Qt::Key_E, Qt::AltModifier);
@@ -211,12 +211,12 @@ class Form1EditTest : public QObject {
   void MillionCharacterPasteThenSearch() {
     FakeEditServices services;
     services.clipboard = QString(1'000'000, QChar(0x691C));  // 検
-    Form1 form(services);
+    MainWindow form(services);
     QVERIFY(ShowActive(form));
     QLineEdit* edit = Focus(form, "Text2", QString(), 0, 0);
     Trigger(form, "m2c");
     QCOMPARE(edit->text().size(), 1'000'000);
-    form.Command1_Click();
+    form.SearchWith(kiven3::SearchEngine::YahooJapan);
     const QString address = Find<QLineEdit>(form, "Text1")->text();
     const std::string start =
         kiven3::test::AddressBeforeQuery(kiven3::test::EngineCaseNamed("YahooAllEmpty"));
@@ -225,7 +225,7 @@ class Form1EditTest : public QObject {
   }
 
   void SystemClipboardRoundTrip() {
-    Form1 form;
+    MainWindow form;
     QVERIFY(ShowActive(form));
     Focus(form, "Text2", QStringLiteral("東京タワー"), 0, 2);
     Trigger(form, "m2a");
@@ -237,7 +237,7 @@ class Form1EditTest : public QObject {
   }
 
   void SystemMessageBoxIsPlainOkOnly() {
-    Form1 form;
+    MainWindow form;
     QVERIFY(ShowActive(form));
     Focus(form, "Text2", QStringLiteral("abc"), 0, 1);
     Click(form, "Command34");
@@ -268,5 +268,5 @@ class Form1EditTest : public QObject {
   }
 };
 
-QTEST_MAIN(Form1EditTest)
-#include "form1_edit_test.moc"
+QTEST_MAIN(MainWindowEditTest)
+#include "main_window_edit_test.moc"

@@ -6,7 +6,7 @@
 
 #include "ui/common/layout_builder.h"
 
-namespace kiven3::ui::form2ib_layout {
+namespace kiven3::ui::engine_guide_layout {
 
 inline constexpr WindowFrame kWindow{"Form2ib", "エンジンの特徴", 7410, 2610};
 
@@ -22,4 +22,4 @@ inline constexpr auto kControls = std::to_array<Control>({
 });
 static_assert(CheckLayout(kControls, kWindow));
 
-}  // namespace kiven3::ui::form2ib_layout
+}  // namespace kiven3::ui::engine_guide_layout

@@ -7,7 +7,7 @@
 #include "ui/common/layout_builder.h"
 #include "ui/keyword_picker/keyword_catalogue.h"
 
-namespace kiven3::ui::form3_layout {
+namespace kiven3::ui::keyword_picker_layout {
 
 inline constexpr WindowFrame kWindow{"Form3", "検索語句一覧", 5895, 2820};
 
@@ -63,4 +63,4 @@ consteval bool KeywordLabelsFillTheSlots() {
 }
 static_assert(KeywordLabelsFillTheSlots());
 
-}  // namespace kiven3::ui::form3_layout
+}  // namespace kiven3::ui::keyword_picker_layout

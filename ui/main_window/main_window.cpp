@@ -1,4 +1,4 @@
-#include "ui/main_window/form1.h"
+#include "ui/main_window/main_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,16 +21,16 @@
 #include "ui/common/look.h"
 #include "ui/common/pictures.h"
 #include "ui/common/twips.h"
-#include "ui/engine_guide/form2ib.h"
-#include "ui/keyword_picker/form3.h"
-#include "ui/main_window/form1_layout.h"
+#include "ui/engine_guide/engine_guide.h"
+#include "ui/keyword_picker/keyword_picker.h"
 #include "ui/main_window/help_page.h"
+#include "ui/main_window/main_window_layout.h"
 #include "ui/main_window/text_box.h"
 
 namespace kiven3::ui {
 namespace {
 
-namespace layout = form1_layout;
+namespace layout = main_window_layout;
 
 std::u16string_view View(const QString& text) {
   return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
@@ -152,7 +152,7 @@ QWidget* MakeControl(const layout::Control& control, QWidget* parent) {
 
 }  // namespace
 
-Form1::Form1(platform::EditServices& edit, QWidget* parent)
+MainWindow::MainWindow(platform::EditServices& edit, QWidget* parent)
     : QMainWindow(parent, kWindowWithoutMaximise), edit_(edit) {
   setObjectName(Text(layout::kWindow.name));
   setWindowTitle(Text(layout::kWindow.caption));
@@ -162,16 +162,18 @@ Form1::Form1(platform::EditServices& edit, QWidget* parent)
   BuildMenus();
   BuildControls();
   PlaceWindow();
-  text2_->setFocus();
+  term_boxes_[0]->setFocus();
 }
 
-Form1::~Form1() {
-  // The picker and the guide have no owner; they end with the program.
-  delete form3_.data();
-  delete form2ib_.data();
+// The picker and the guide have no owner; they end with the program.
+MainWindow::~MainWindow() { DeleteSideWindows(); }
+
+void MainWindow::DeleteSideWindows() {
+  delete keyword_picker_.data();
+  delete engine_guide_.data();
 }
 
-void Form1::BuildMenus() {
+void MainWindow::BuildMenus() {
   QHash<QString, QMenu*> menus;
   for (const layout::MenuEntry& entry : layout::kMenus) {
     const QString name = Text(entry.name);
@@ -180,14 +182,14 @@ void Form1::BuildMenus() {
       menu->setObjectName(name);
       menus.insert(name, menu);
     } else {
-      QAction* action = menus.value(Text(entry.parent))->addAction(Text(entry.caption));
-      action->setObjectName(name);
-      connect(action, &QAction::triggered, this, entry.click);
+      QAction* item = menus.value(Text(entry.parent))->addAction(Text(entry.caption));
+      item->setObjectName(name);
+      connect(item, &QAction::triggered, this, [this, action = entry.action] { Perform(action); });
     }
   }
 }
 
-void Form1::BuildControls() {
+void MainWindow::BuildControls() {
   auto* client = new QWidget(this);
   client->setObjectName(QStringLiteral("ClientArea"));
   setCentralWidget(client);
@@ -198,16 +200,14 @@ void Form1::BuildControls() {
     if (control.font != layout::Font::Default) widget->setFont(FontOf(control.font));
     SetCursorOf(widget, control.cursor);
     ApplyLook(widget, control.look);
-    const layout::Handler& handler = control.handler;
-    if (handler.click != nullptr) {
-      connect(static_cast<QPushButton*>(widget), &QPushButton::clicked, this, handler.click);
+    if (control.kind == layout::Kind::Button) {
+      connect(static_cast<QPushButton*>(widget), &QPushButton::clicked, this,
+              [this, action = layout::ActionOf(control)] { Perform(action); });
     }
-    if (handler.drop != nullptr) {
-      connect(static_cast<TermBox*>(widget), &TermBox::KeywordDropped, this,
-              [this, drop = handler.drop](QObject* source, QPointF position) {
-                (this->*drop)(source, static_cast<float>(position.x()),
-                              static_cast<float>(position.y()));
-              });
+    if (control.kind == layout::Kind::TermBox) {
+      auto* box = static_cast<TermBox*>(widget);
+      connect(box, &TermBox::KeywordDropped, this,
+              [this, box](QObject* source) { DropKeyword(box, source); });
     }
     return widget;
   });
@@ -220,19 +220,19 @@ void Form1::BuildControls() {
     SetPaletteColour(controls.Find(control.place.name), QPalette::WindowText, caption_colour);
   }
 
-  text1_ = controls.Find<QLineEdit>(Named(layout::kControls, "Text1"));
-  text2_ = controls.Find<QLineEdit>(Named(layout::kControls, "Text2"));
-  text3_ = controls.Find<QLineEdit>(Named(layout::kControls, "Text3"));
-  text4_ = controls.Find<QLineEdit>(Named(layout::kControls, "Text4"));
-  label2_ = controls.Find<QLabel>(Named(layout::kControls, "Label2"));
+  address_line_ = controls.Find<QLineEdit>(Named(layout::kControls, "Text1"));
+  term_boxes_ = {controls.Find<QLineEdit>(Named(layout::kControls, "Text2")),
+                 controls.Find<QLineEdit>(Named(layout::kControls, "Text3")),
+                 controls.Find<QLineEdit>(Named(layout::kControls, "Text4"))};
+  drop_relay_ = controls.Find<QLabel>(Named(layout::kControls, "Label2"));
 
-  for (QLineEdit* box : {text2_, text3_, text4_}) {
+  for (QLineEdit* box : term_boxes_) {
     platform::SetInputModeOnFocus(box, platform::InputMode::JapaneseHiragana);
   }
-  platform::SetInputModeOnFocus(text1_, platform::InputMode::Off);
+  platform::SetInputModeOnFocus(address_line_, platform::InputMode::Off);
 }
 
-void Form1::PlaceWindow() {
+void MainWindow::PlaceWindow() {
   // The client area below the menu bar has the fixed size and place; the
   // menu bar sits above it.
   const int width = Twips(layout::kWindow.client_width);
@@ -242,76 +242,93 @@ void Form1::PlaceWindow() {
               Twips(layout::kWindow.client_height) + menu_height);
 }
 
+void MainWindow::Perform(const Action& action) {
+  switch (action.verb) {
+    case Verb::SearchWith:
+      return SearchWith(action.engine);
+    case Verb::AppendFragment:
+      return AppendFragment(Text(action.fragment));
+    case Verb::OpenAddressLine:
+      return OpenAddressLine();
+    case Verb::ClearAddressLine:
+      return ClearAddressLine();
+    case Verb::OpenKeywordPicker:
+      return OpenKeywordPicker();
+    case Verb::OpenEngineGuide:
+      return OpenEngineGuide();
+    case Verb::Exit:
+      return Exit();
+    case Verb::ExitAll:
+      return ExitAll();
+    case Verb::Cut:
+      return Cut();
+    case Verb::Copy:
+      return Copy();
+    case Verb::Paste:
+      return Paste();
+    case Verb::OpenHelp:
+      return OpenHelp();
+    case Verb::None:
+      return;
+  }
+}
+
 namespace {
 
-// The field each engine's encoded query is kept in.
+// Where each engine's encoded query is kept.
 constexpr struct {
   SearchEngine engine;
-  std::string EncodedQueryFields::*field;
+  std::string LastEncodedQueries::*field;
 } kEncodedQueryFields[] = {
-    {SearchEngine::Google, &EncodedQueryFields::EncodedQueryGoogle},
-    {SearchEngine::YahooJapan, &EncodedQueryFields::EncodedQueryYahoo},
-    {SearchEngine::Baidu, &EncodedQueryFields::EncodedQueryBaidu},
+    {SearchEngine::Google, &LastEncodedQueries::google},
+    {SearchEngine::YahooJapan, &LastEncodedQueries::yahoo_japan},
+    {SearchEngine::Baidu, &LastEncodedQueries::baidu},
 };
 
 }  // namespace
 
-void Form1::Search(SearchEngine engine) {
-  const QString first = text2_->text();
-  const QString second = text3_->text();
-  const QString third = text4_->text();
+void MainWindow::SearchWith(SearchEngine engine) {
+  const QString first = term_boxes_[0]->text();
+  const QString second = term_boxes_[1]->text();
+  const QString third = term_boxes_[2]->text();
   SearchAddress search = BuildSearchAddress(engine, View(first), View(second), View(third));
   for (const auto& row : kEncodedQueryFields) {
-    if (row.engine == engine) fields_.*row.field = std::move(search.encoded_query);
+    if (row.engine == engine) encoded_queries_.*row.field = std::move(search.encoded_query);
   }
   const std::string& address = search.address;
-  text1_->setText(QString::fromLatin1(address.data(), static_cast<qsizetype>(address.size())));
-  LaunchAddressLine();
+  address_line_->setText(
+      QString::fromLatin1(address.data(), static_cast<qsizetype>(address.size())));
+  OpenAddressLine();
 }
 
-void Form1::AppendFragment(const QString& fragment) { text1_->setText(text1_->text() + fragment); }
+void MainWindow::AppendFragment(const QString& fragment) {
+  address_line_->setText(address_line_->text() + fragment);
+}
 
-void Form1::LaunchAddressLine() {
-  const QString address = text1_->text();
+void MainWindow::OpenAddressLine() {
+  const QString address = address_line_->text();
   platform::OpenAddress(View(address));
 }
 
-void Form1::DropKeyword(QLineEdit* box, QObject* source) {
-  label2_->setText(SourceCaption(source));
-  box->setText(label2_->text());
+void MainWindow::ClearAddressLine() { address_line_->setText(QString()); }
+
+void MainWindow::DropKeyword(QLineEdit* box, QObject* source) {
+  drop_relay_->setText(SourceCaption(source));
+  box->setText(drop_relay_->text());
 }
 
-void Form1::Command3_Click() { Search(SearchEngine::Google); }
-void Form1::Command1_Click() { Search(SearchEngine::YahooJapan); }
-void Form1::Command2_Click() { Search(SearchEngine::Baidu); }
-
-void Form1::Command27_Click() { AppendFragment(Text(layout::CaptionOf("Command27"))); }
-void Form1::Command28_Click() { AppendFragment(Text(layout::CaptionOf("Command28"))); }
-void Form1::Command29_Click() { AppendFragment(Text(layout::CaptionOf("Command29"))); }
-void Form1::Command30_Click() { AppendFragment(Text(layout::CaptionOf("Command30"))); }
-void Form1::Command31_Click() { AppendFragment(Text(layout::CaptionOf("Command31"))); }
-void Form1::Command32_Click() { AppendFragment(Text(layout::CaptionOf("Command32"))); }
-void Form1::Command55_Click() { AppendFragment(Text(layout::CaptionOf("Command55"))); }
-
-void Form1::Command34_Click() { LaunchAddressLine(); }
-
-void Form1::Command59_Click() { text1_->setText(QString()); }
-
-void Form1::Command37_Click() {
-  text1_->setText(QString());
+void MainWindow::Exit() {
+  ClearAddressLine();
   close();
-  EndProgram();
+  ExitAll();
 }
 
-void Form1::m1a_Click() { EndProgram(); }
-
-void Form1::EndProgram() {
-  delete form3_.data();
-  delete form2ib_.data();
+void MainWindow::ExitAll() {
+  DeleteSideWindows();
   QCoreApplication::quit();
 }
 
-void Form1::H1_Click() {
+void MainWindow::OpenHelp() {
   // F1 goes to the active window as a keystroke of its own, not waited for.
   // Nothing in the program handles it, and that is wanted: what the key does
   // once delivered is left to the platform and whatever listens for it.
@@ -322,8 +339,8 @@ void Form1::H1_Click() {
     QCoreApplication::postEvent(target,
                                 new QKeyEvent(QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier));
   }
-  text1_->setText(HelpPageAddress());
-  LaunchAddressLine();
+  address_line_->setText(HelpPageAddress());
+  OpenAddressLine();
 }
 
 namespace {
@@ -343,10 +360,10 @@ void ShowSingle(QPointer<Window>& window) {
 
 }  // namespace
 
-void Form1::Command12_Click() { ShowSingle(form2ib_); }
-void Form1::Command14_Click() { ShowSingle(form3_); }
+void MainWindow::OpenEngineGuide() { ShowSingle(engine_guide_); }
+void MainWindow::OpenKeywordPicker() { ShowSingle(keyword_picker_); }
 
-QWidget* Form1::ActiveControl() const {
+QWidget* MainWindow::ActiveControl() const {
   QWidget* focused = QApplication::focusWidget();
   if (focused != nullptr && focused->window() == this) return focused;
   return focusWidget();
@@ -355,7 +372,7 @@ QWidget* Form1::ActiveControl() const {
 // The Edit commands work on the active control's selected text; only line
 // edits have one, so any other control fails that step. Each failing step
 // shows the command's message and the command goes on.
-void Form1::CopyOrCut(bool cut) {
+void MainWindow::CopyOrCut(bool cut) {
   const QString message = Text(layout::kCutCopyFailed);
   if (!edit_.ClearClipboard()) edit_.ShowMessage(this, message);
   const auto* source = qobject_cast<QLineEdit*>(ActiveControl());
@@ -373,10 +390,10 @@ void Form1::CopyOrCut(bool cut) {
   }
 }
 
-void Form1::m2a_Click() { CopyOrCut(true); }
-void Form1::m2b_Click() { CopyOrCut(false); }
+void MainWindow::Cut() { CopyOrCut(true); }
+void MainWindow::Copy() { CopyOrCut(false); }
 
-void Form1::m2c_Click() {
+void MainWindow::Paste() {
   // The clipboard is read before the active control is asked for.
   const std::optional<QString> text = edit_.ClipboardText();
   auto* target = text ? qobject_cast<QLineEdit*>(ActiveControl()) : nullptr;
@@ -386,9 +403,5 @@ void Form1::m2c_Click() {
   }
   target->insert(*text);
 }
-
-void Form1::Text2_DragDrop(QObject* source, float, float) { DropKeyword(text2_, source); }
-void Form1::Text3_DragDrop(QObject* source, float, float) { DropKeyword(text3_, source); }
-void Form1::Text4_DragDrop(QObject* source, float, float) { DropKeyword(text4_, source); }
 
 }  // namespace kiven3::ui

@@ -5,11 +5,11 @@
 
 namespace kiven3::ui {
 
-class Form2ib : public QWidget {
+class EngineGuide : public QWidget {
   Q_OBJECT
 
  public:
-  explicit Form2ib(QWidget* parent = nullptr);
+  explicit EngineGuide(QWidget* parent = nullptr);
 };
 
 }  // namespace kiven3::ui

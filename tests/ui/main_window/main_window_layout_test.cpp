@@ -11,11 +11,11 @@
 #include <QTest>
 #include <climits>
 
-#include "form1_test_support.h"
+#include "main_window_test_support.h"
 #include "ui/common/look.h"
 #include "ui/common/pictures.h"
 
-using kiven3::ui::Form1;
+using kiven3::ui::MainWindow;
 using kiven3::ui::testing::Find;
 using kiven3::ui::testing::ShowActive;
 
@@ -219,14 +219,14 @@ QStringList Captions(const QList<QAction*>& actions) {
 
 }  // namespace
 
-class Form1LayoutTest : public QObject {
+class MainWindowLayoutTest : public QObject {
   Q_OBJECT
 
  private slots:
   void initTestCase() { kiven3::ui::SetUpApplication(); }
 
   void EveryControlAsLaidOut() {
-    Form1 form;
+    MainWindow form;
     QWidget* client = form.centralWidget();
     QCOMPARE(client->objectName(), QStringLiteral("ClientArea"));
     int checked = 0;
@@ -277,7 +277,7 @@ class Form1LayoutTest : public QObject {
   }
 
   void JapaneseCaptionsHaveAGlyphFont() {
-    Form1 form;
+    MainWindow form;
     for (const char* name : {"Frame3", "Label1_1", "Command14", "Frame1", "Command59"}) {
       QWidget* widget = Find(form, name);
       const QString caption = CaptionOf(widget);
@@ -289,7 +289,7 @@ class Form1LayoutTest : public QObject {
   }
 
   void ControlsSeenWhereTheyLie() {
-    Form1 form;
+    MainWindow form;
     QVERIFY(ShowActive(form));
     QWidget* client = form.centralWidget();
     for (const Expected& expected : kExpected) {
@@ -305,7 +305,7 @@ class Form1LayoutTest : public QObject {
   }
 
   void TheWindow() {
-    Form1 form;
+    MainWindow form;
     QVERIFY(ShowActive(form));
     QCOMPARE(form.objectName(), QStringLiteral("Form1"));
     QCOMPARE(form.windowTitle(), QStringLiteral("サーチエンジン起動 KIVEN 3"));
@@ -328,7 +328,7 @@ class Form1LayoutTest : public QObject {
   }
 
   void AreasArePaintedInTheirColours() {
-    Form1 form;
+    MainWindow form;
     QVERIFY(ShowActive(form));
     QWidget* client = form.centralWidget();
     const QImage image = client->grab().toImage();
@@ -347,7 +347,7 @@ class Form1LayoutTest : public QObject {
   }
 
   void StartsEmptyWithTheFocusInText2() {
-    Form1 form;
+    MainWindow form;
     QVERIFY(ShowActive(form));
     QCOMPARE(QApplication::focusWidget(), Find(form, "Text2"));
     for (const char* box : {"Text1", "Text2", "Text3", "Text4"}) {
@@ -361,7 +361,7 @@ class Form1LayoutTest : public QObject {
                             "Text1",     "Command31", "Command32", "Command28", "Command30",
                             "Command34", "Command37", "Command55", "Command59", "Command14",
                             "Text3",     "Text4",     "Command2",  "Command3"};
-    Form1 form;
+    MainWindow form;
     QVERIFY(ShowActive(form));
     QStringList forward{QApplication::focusWidget()->objectName()};
     for (int i = 0; i < cycle.size(); ++i) {
@@ -378,7 +378,7 @@ class Form1LayoutTest : public QObject {
   }
 
   void FramesAndLabelsTakeNoFocus() {
-    Form1 form;
+    MainWindow form;
     for (QWidget* widget : form.centralWidget()->findChildren<QWidget*>()) {
       if (qobject_cast<QGroupBox*>(widget) || qobject_cast<QLabel*>(widget)) {
         QCOMPARE(widget->focusPolicy(), Qt::NoFocus);
@@ -388,7 +388,7 @@ class Form1LayoutTest : public QObject {
 
   void EnterAndEscapeDoNothing() {
     kiven3::ui::testing::LaunchLog log;
-    Form1 form;
+    MainWindow form;
     QVERIFY(ShowActive(form));
     for (const char* box : {"Text2", "Text1"}) {
       QLineEdit* edit = Find<QLineEdit>(form, box);
@@ -406,7 +406,7 @@ class Form1LayoutTest : public QObject {
   }
 
   void Menus() {
-    Form1 form;
+    MainWindow form;
     const QList<QAction*> bar = form.menuBar()->actions();
     QCOMPARE(Names(bar), (QStringList{"menuOp1", "menuOp2", "menuOp3"}));
     QCOMPARE(Captions(bar), (QStringList{"ﾌｧｲﾙ(&F)", "編集(&E)", "ヘルプ(H)"}));
@@ -431,7 +431,7 @@ class Form1LayoutTest : public QObject {
     };
     for (const Case& c :
          {Case{Qt::Key_F, "menuOp1"}, Case{Qt::Key_E, "menuOp2"}, Case{Qt::Key_H, nullptr}}) {
-      Form1 form;
+      MainWindow form;
       QVERIFY(ShowActive(form));
       QTest::keyClick(form.windowHandle(), c.key, Qt::AltModifier);
       if (c.menu == nullptr) {
@@ -447,7 +447,7 @@ class Form1LayoutTest : public QObject {
   }
 
   void InputMethodOnInTermBoxesOffInTheAddressLine() {
-    Form1 form;
+    MainWindow form;
     QVERIFY(ShowActive(form));
     struct Case {
       const char* box;
@@ -475,7 +475,7 @@ class Form1LayoutTest : public QObject {
   }
 
   void AccessibleNames() {
-    Form1 form;
+    MainWindow form;
     QVERIFY(ShowActive(form));
     const auto name_of = [](QWidget* widget) {
       return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
@@ -494,5 +494,5 @@ class Form1LayoutTest : public QObject {
   }
 };
 
-QTEST_MAIN(Form1LayoutTest)
-#include "form1_layout_test.moc"
+QTEST_MAIN(MainWindowLayoutTest)
+#include "main_window_layout_test.moc"

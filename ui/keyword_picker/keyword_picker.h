@@ -8,7 +8,6 @@
 
 #include "ui/keyword_picker/keyword_catalogue.h"
 
-class QFrame;
 class QMouseEvent;
 class QTabBar;
 
@@ -39,24 +38,17 @@ class KeywordLabel : public QLabel {
   DragMode drag_mode_ = DragMode::Manual;
 };
 
-class Form3 : public QWidget {
+class KeywordPicker : public QWidget {
   Q_OBJECT
 
  public:
-  explicit Form3(QWidget* parent = nullptr);
+  explicit KeywordPicker(QWidget* parent = nullptr);
 
   // Shows the category with the 1-based index in Label1 to Label10, making
   // every label a drag source; any other index changes nothing.
   void FillKeywordLabels(int index);
 
- private slots:
-  void TabStrip1_Click();
-
  private:
-  void Form_Load();
-
-  QTabBar* tab_strip1_ = nullptr;
-  QFrame* picture1_ = nullptr;
   std::array<KeywordLabel*, kKeywordSlotCount> keyword_labels_{};
 };
 

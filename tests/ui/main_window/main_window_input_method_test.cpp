@@ -7,10 +7,10 @@
 #include <QTest>
 #include <vector>
 
-#include "form1_test_support.h"
+#include "main_window_test_support.h"
 #include "ui/common/look.h"
 
-using kiven3::ui::Form1;
+using kiven3::ui::MainWindow;
 using kiven3::ui::testing::Find;
 using kiven3::ui::testing::ShowActive;
 
@@ -23,7 +23,7 @@ struct Step {
 };
 using Steps = std::vector<Step>;
 
-void Run(Form1& form, const Steps& steps) {
+void Run(MainWindow& form, const Steps& steps) {
   for (const Step& step : steps) {
     auto* box = Find<QLineEdit>(form, step.box);
     const QString text = QString::fromUtf8(step.text);
@@ -41,7 +41,7 @@ void Run(Form1& form, const Steps& steps) {
 
 Q_DECLARE_METATYPE(Steps)
 
-class Form1InputMethodTest : public QObject {
+class MainWindowInputMethodTest : public QObject {
   Q_OBJECT
 
  private slots:
@@ -88,7 +88,7 @@ class Form1InputMethodTest : public QObject {
   void CompositionStaysInItsBox() {
     QFETCH(Steps, steps);
     QFETCH(QStringList, texts);
-    Form1 form;
+    MainWindow form;
     QVERIFY(ShowActive(form));
     Run(form, steps);
     QStringList got;
@@ -101,7 +101,7 @@ class Form1InputMethodTest : public QObject {
 #ifdef _WIN32
     QSKIP("Windows closes the IME for the address line instead");
 #endif
-    Form1 form;
+    MainWindow form;
     for (const char* box : {"Text2", "Text3", "Text4", "Text1"}) {
       QInputMethodQueryEvent query(Qt::ImEnabled);
       QCoreApplication::sendEvent(Find<QLineEdit>(form, box), &query);
@@ -110,5 +110,5 @@ class Form1InputMethodTest : public QObject {
   }
 };
 
-QTEST_MAIN(Form1InputMethodTest)
-#include "form1_input_method_test.moc"
+QTEST_MAIN(MainWindowInputMethodTest)
+#include "main_window_input_method_test.moc"

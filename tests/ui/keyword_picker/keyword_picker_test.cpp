@@ -15,17 +15,17 @@
 #include "ui/common/pictures.h"
 #include "ui/common/text.h"
 #include "ui/common/twips.h"
-#include "ui/keyword_picker/form3.h"
+#include "ui/keyword_picker/keyword_picker.h"
 #include "ui/keyword_picker/keyword_catalogue.h"
 
 namespace kiven3::ui {
 namespace {
 
-KeywordLabel* Label(const Form3& form, int n) {
+KeywordLabel* Label(const KeywordPicker& form, int n) {
   return form.findChild<KeywordLabel*>(QStringLiteral("Label%1").arg(n));
 }
 
-QStringList Captions(const Form3& form) {
+QStringList Captions(const KeywordPicker& form) {
   QStringList captions;
   for (int n = 1; n <= kKeywordSlotCount; ++n) captions << Label(form, n)->text();
   return captions;
@@ -39,22 +39,22 @@ QStringList CategoryCaptions(int index) {
   return captions;
 }
 
-bool AllAutomatic(const Form3& form) {
+bool AllAutomatic(const KeywordPicker& form) {
   for (int n = 1; n <= kKeywordSlotCount; ++n) {
     if (Label(form, n)->dragMode() != KeywordLabel::DragMode::Automatic) return false;
   }
   return true;
 }
 
-QTabBar* TabStrip(const Form3& form) {
+QTabBar* TabStrip(const KeywordPicker& form) {
   return form.findChild<QTabBar*>(QStringLiteral("TabStrip1"));
 }
 
-QFrame* Panel(const Form3& form) { return form.findChild<QFrame*>(QStringLiteral("Picture1")); }
+QFrame* Panel(const KeywordPicker& form) { return form.findChild<QFrame*>(QStringLiteral("Picture1")); }
 
 }  // namespace
 
-class Form3Test : public QObject {
+class KeywordPickerTest : public QObject {
   Q_OBJECT
 
  private slots:
@@ -73,10 +73,10 @@ class Form3Test : public QObject {
 };
 
 // The program's own font, so tab widths are those a user sees.
-void Form3Test::initTestCase() { QApplication::setFont(DefaultFont()); }
+void KeywordPickerTest::initTestCase() { QApplication::setFont(DefaultFont()); }
 
-void Form3Test::Layout() {
-  Form3 form;
+void KeywordPickerTest::Layout() {
+  KeywordPicker form;
   QCOMPARE(form.windowTitle(), QStringLiteral("検索語句一覧"));
   QVERIFY(form.isWindow());
   QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
@@ -139,8 +139,8 @@ void Form3Test::Layout() {
 }
 
 // A long caption must not stretch a label either.
-void Form3Test::ResizingMovesNothing() {
-  Form3 form;
+void KeywordPickerTest::ResizingMovesNothing() {
+  KeywordPicker form;
   Label(form, 1)->setText(QString(40, QChar(0x6F22)));
   const QList<QWidget*> widgets = form.findChildren<QWidget*>();
   QList<QRect> before;
@@ -157,8 +157,8 @@ void Form3Test::ResizingMovesNothing() {
   }
 }
 
-void Form3Test::OpensOnTheFirstTabWithTheFocusOnThePanel() {
-  Form3 form;
+void KeywordPickerTest::OpensOnTheFirstTabWithTheFocusOnThePanel() {
+  KeywordPicker form;
   form.show();
   QVERIFY(QTest::qWaitForWindowActive(&form));
   QCOMPARE(TabStrip(form)->currentIndex(), 0);
@@ -174,8 +174,8 @@ void Form3Test::OpensOnTheFirstTabWithTheFocusOnThePanel() {
 
 // Right through all sixteen tabs and back, so every category is also shown
 // after one with more or fewer keywords than itself.
-void Form3Test::KeyboardSelectionFillsEveryCategory() {
-  Form3 form;
+void KeywordPickerTest::KeyboardSelectionFillsEveryCategory() {
+  KeywordPicker form;
   form.show();
   QVERIFY(QTest::qWaitForWindowActive(&form));
   QTabBar* strip = TabStrip(form);
@@ -192,8 +192,8 @@ void Form3Test::KeyboardSelectionFillsEveryCategory() {
   }
 }
 
-void Form3Test::ClickingATabFillsItsCategory() {
-  Form3 form;
+void KeywordPickerTest::ClickingATabFillsItsCategory() {
+  KeywordPicker form;
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
   QTabBar* strip = TabStrip(form);
@@ -230,16 +230,16 @@ void Form3Test::ClickingATabFillsItsCategory() {
                                         {}}));
 }
 
-void Form3Test::FillOutsideTheCatalogueChangesNothing_data() {
+void KeywordPickerTest::FillOutsideTheCatalogueChangesNothing_data() {
   QTest::addColumn<int>("index");
   QTest::newRow("0") << 0;
   QTest::newRow("17") << 17;
   QTest::newRow("-1") << -1;
 }
 
-void Form3Test::FillOutsideTheCatalogueChangesNothing() {
+void KeywordPickerTest::FillOutsideTheCatalogueChangesNothing() {
   QFETCH(int, index);
-  Form3 form;
+  KeywordPicker form;
   TabStrip(form)->setCurrentIndex(3);
   Label(form, 3)->setDragMode(KeywordLabel::DragMode::Manual);
   const QStringList before = Captions(form);
@@ -254,7 +254,7 @@ void Form3Test::FillOutsideTheCatalogueChangesNothing() {
   QVERIFY(AllAutomatic(form));
 }
 
-void Form3Test::PressStartsADragOfTheLabel_data() {
+void KeywordPickerTest::PressStartsADragOfTheLabel_data() {
   QTest::addColumn<int>("tab");
   QTest::addColumn<int>("slot");
   QTest::addColumn<QString>("caption");
@@ -264,11 +264,11 @@ void Form3Test::PressStartsADragOfTheLabel_data() {
 
 // Offscreen, QDrag::exec returns at once; the drag object lives on until the
 // event loop runs again, so what it carries can be checked.
-void Form3Test::PressStartsADragOfTheLabel() {
+void KeywordPickerTest::PressStartsADragOfTheLabel() {
   QFETCH(int, tab);
   QFETCH(int, slot);
   QFETCH(QString, caption);
-  Form3 form;
+  KeywordPicker form;
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
   TabStrip(form)->setCurrentIndex(tab - 1);
@@ -303,8 +303,8 @@ void Form3Test::PressStartsADragOfTheLabel() {
   QVERIFY(label->findChild<QDrag*>() != nullptr);
 }
 
-void Form3Test::OtherPressesStartNoDrag() {
-  Form3 form;
+void KeywordPickerTest::OtherPressesStartNoDrag() {
+  KeywordPicker form;
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
   KeywordLabel* label = Label(form, 1);
@@ -323,8 +323,8 @@ void Form3Test::OtherPressesStartNoDrag() {
 }
 
 // A keyword dragged back over the picker finds no taker anywhere on it.
-void Form3Test::ThePickerTakesNoDrop() {
-  Form3 form;
+void KeywordPickerTest::ThePickerTakesNoDrop() {
+  KeywordPicker form;
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
   const std::unique_ptr<QMimeData> data(MakeKeywordMimeData(Label(form, 2)));
@@ -346,5 +346,5 @@ void Form3Test::ThePickerTakesNoDrop() {
 
 }  // namespace kiven3::ui
 
-QTEST_MAIN(kiven3::ui::Form3Test)
-#include "form3_test.moc"
+QTEST_MAIN(kiven3::ui::KeywordPickerTest)
+#include "keyword_picker_test.moc"

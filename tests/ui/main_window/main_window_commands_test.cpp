@@ -8,16 +8,16 @@
 #include <map>
 #include <string>
 
-#include "form1_test_support.h"
+#include "main_window_test_support.h"
 #include "tests/support/engine_cases.h"
 #include "ui/common/look.h"
-#include "ui/engine_guide/form2ib.h"
-#include "ui/keyword_picker/form3.h"
+#include "ui/engine_guide/engine_guide.h"
+#include "ui/keyword_picker/keyword_picker.h"
 #include "ui/main_window/help_page.h"
 
-using kiven3::ui::Form1;
-using kiven3::ui::Form2ib;
-using kiven3::ui::Form3;
+using kiven3::ui::EngineGuide;
+using kiven3::ui::KeywordPicker;
+using kiven3::ui::MainWindow;
 using kiven3::ui::testing::Click;
 using kiven3::ui::testing::Find;
 using kiven3::ui::testing::LaunchLog;
@@ -69,7 +69,7 @@ class F1Counter : public QObject {
 
 }  // namespace
 
-class Form1CommandsTest : public QObject {
+class MainWindowCommandsTest : public QObject {
   Q_OBJECT
 
  private slots:
@@ -99,7 +99,7 @@ class Form1CommandsTest : public QObject {
     QFETCH(QStringList, terms);
     QFETCH(QString, address);
     QFETCH(QString, encoded);
-    Form1 form;
+    MainWindow form;
     QVERIFY(ShowActive(form));
     SetTerms(form, terms);
     Box(form, "Text1")->setText(QStringLiteral("http://typed.example/"));
@@ -112,9 +112,9 @@ class Form1CommandsTest : public QObject {
     QCOMPARE(Box(form, "Text4")->text(), terms[2]);
     const auto& fields = form.EncodedQueries();
     const std::string want = encoded.toStdString();
-    QCOMPARE(fields.EncodedQueryGoogle, button == "Command3" ? want : std::string());
-    QCOMPARE(fields.EncodedQueryYahoo, button == "Command1" ? want : std::string());
-    QCOMPARE(fields.EncodedQueryBaidu, button == "Command2" ? want : std::string());
+    QCOMPARE(fields.google, button == "Command3" ? want : std::string());
+    QCOMPARE(fields.yahoo_japan, button == "Command1" ? want : std::string());
+    QCOMPARE(fields.baidu, button == "Command2" ? want : std::string());
 
     // The same button again launches the same address again.
     Click(form, button.toLatin1());
@@ -122,22 +122,22 @@ class Form1CommandsTest : public QObject {
   }
 
   void EachSearchOverwritesItsEnginesField() {
-    Form1 form;
+    MainWindow form;
     SetTerms(form, {"x"});
-    form.Search(kiven3::SearchEngine::Google);
+    form.SearchWith(kiven3::SearchEngine::Google);
     SetTerms(form, {"a"});
-    form.Search(kiven3::SearchEngine::YahooJapan);
+    form.SearchWith(kiven3::SearchEngine::YahooJapan);
     SetTerms(form, {"b"});
-    form.Search(kiven3::SearchEngine::YahooJapan);
+    form.SearchWith(kiven3::SearchEngine::YahooJapan);
     QTRY_COMPARE(log_.Lines().size(), 3);
     const auto& fields = form.EncodedQueries();
-    QCOMPARE(fields.EncodedQueryYahoo, std::string("b++"));
-    QCOMPARE(fields.EncodedQueryGoogle, std::string("x++"));
-    QCOMPARE(fields.EncodedQueryBaidu, std::string());
+    QCOMPARE(fields.yahoo_japan, std::string("b++"));
+    QCOMPARE(fields.google, std::string("x++"));
+    QCOMPARE(fields.baidu, std::string());
   }
 
   void MillionCharacterTermThenEverySearch() {
-    Form1 form;
+    MainWindow form;
     const QString huge(1'000'000, QLatin1Char('a'));
     Box(form, "Text2")->setText(huge);
     QCOMPARE(Box(form, "Text2")->text().size(), huge.size());
@@ -172,7 +172,7 @@ class Form1CommandsTest : public QObject {
     QFETCH(QString, before);
     QFETCH(QStringList, buttons);
     QFETCH(QString, after);
-    Form1 form;
+    MainWindow form;
     QVERIFY(ShowActive(form));
     Box(form, "Text1")->setText(before);
     for (const QString& button : buttons) Click(form, button.toLatin1());
@@ -182,19 +182,19 @@ class Form1CommandsTest : public QObject {
   }
 
   void FragmentIgnoresCaretAndSelection() {
-    Form1 form;
+    MainWindow form;
     QLineEdit* text1 = Box(form, "Text1");
     text1->setText(QStringLiteral("abcdef"));
     text1->setSelection(1, 2);
-    form.Command30_Click();
+    Find<QPushButton>(form, "Command30")->click();
     QCOMPARE(text1->text(), QStringLiteral("abcdef.ne"));
     text1->setCursorPosition(0);
-    form.Command28_Click();
+    Find<QPushButton>(form, "Command28")->click();
     QCOMPARE(text1->text(), QStringLiteral("abcdef.newww."));
   }
 
   void ClearEmptiesTheAddressLineOnly() {
-    Form1 form;
+    MainWindow form;
     QVERIFY(ShowActive(form));
     SetTerms(form, {"a", "b", "c"});
     Box(form, "Text1")->setText(QStringLiteral("http://x.example/"));
@@ -219,7 +219,7 @@ class Form1CommandsTest : public QObject {
 
   void ExecuteLaunchesTheLineUnchanged() {
     QFETCH(QString, line);
-    Form1 form;
+    MainWindow form;
     QVERIFY(ShowActive(form));
     Box(form, "Text1")->setText(line);
     Click(form, "Command34");
@@ -231,7 +231,7 @@ class Form1CommandsTest : public QObject {
     const QByteArray path = qgetenv("PATH");
     QTemporaryDir empty;
     qputenv("PATH", empty.path().toLocal8Bit());
-    Form1 form;
+    MainWindow form;
     QVERIFY(ShowActive(form));
     Box(form, "Text1")->setText(QStringLiteral("http://a.example/"));
     Click(form, "Command34");
@@ -254,7 +254,7 @@ class Form1CommandsTest : public QObject {
     const QString help = kiven3::ui::HelpPageAddress();
     QVERIFY(help.startsWith(QStringLiteral("file:///")) &&
             help.endsWith(QStringLiteral("/kiven3/help.htm")));
-    Form1 form;
+    MainWindow form;
     QVERIFY(ShowActive(form));
     F1Counter counter;
     qApp->installEventFilter(&counter);
@@ -275,42 +275,42 @@ class Form1CommandsTest : public QObject {
   }
 
   void GuideAndPickerOpenOnceAndComeBackAfterClosing() {
-    Form1 form;
+    MainWindow form;
     QVERIFY(ShowActive(form));
     Click(form, "Command12");
     Click(form, "Command12");
-    QCOMPARE(OpenWindows<Form2ib>().size(), 1);
-    QPointer<Form2ib> guide = OpenWindows<Form2ib>().value(0);
+    QCOMPARE(OpenWindows<EngineGuide>().size(), 1);
+    QPointer<EngineGuide> guide = OpenWindows<EngineGuide>().value(0);
     QCOMPARE(guide->parentWidget(), nullptr);
     QVERIFY(guide->testAttribute(Qt::WA_DeleteOnClose));
 
     Click(form, "Command14");
     Click(form, "Command14");
-    QCOMPARE(OpenWindows<Form3>().size(), 1);
-    QPointer<Form3> picker = OpenWindows<Form3>().value(0);
+    QCOMPARE(OpenWindows<KeywordPicker>().size(), 1);
+    QPointer<KeywordPicker> picker = OpenWindows<KeywordPicker>().value(0);
     QCOMPARE(picker->parentWidget(), nullptr);
 
     // Shown again, the same window stays in use.
-    form.Command12_Click();
-    QCOMPARE(OpenWindows<Form2ib>().value(0), guide.data());
+    form.OpenEngineGuide();
+    QCOMPARE(OpenWindows<EngineGuide>().value(0), guide.data());
 
     // Closing destroys; the next click creates a fresh window, also when it
     // comes before the closed one is gone.
     guide->close();
-    form.Command12_Click();
+    form.OpenEngineGuide();
     QTRY_VERIFY(guide.isNull());
-    QCOMPARE(OpenWindows<Form2ib>().size(), 1);
+    QCOMPARE(OpenWindows<EngineGuide>().size(), 1);
     picker->close();
     QTRY_VERIFY(picker.isNull());
-    form.Command14_Click();
-    QCOMPARE(OpenWindows<Form3>().size(), 1);
+    form.OpenKeywordPicker();
+    QCOMPARE(OpenWindows<KeywordPicker>().size(), 1);
   }
 
   void CloseBoxClosesTheMainWindowAlone() {
-    Form1 form;
+    MainWindow form;
     QVERIFY(ShowActive(form));
-    form.Command12_Click();
-    QPointer<Form2ib> guide = OpenWindows<Form2ib>().value(0);
+    form.OpenEngineGuide();
+    QPointer<EngineGuide> guide = OpenWindows<EngineGuide>().value(0);
     const int result = RunUntilQuit([&] {
       form.close();
       // The guide keeps the program running until it is closed too.
@@ -324,12 +324,12 @@ class Form1CommandsTest : public QObject {
   }
 
   void ExitButtonEndsEverything() {
-    Form1 form;
+    MainWindow form;
     QVERIFY(ShowActive(form));
-    form.Command12_Click();
-    form.Command14_Click();
-    QPointer<Form2ib> guide = OpenWindows<Form2ib>().value(0);
-    QPointer<Form3> picker = OpenWindows<Form3>().value(0);
+    form.OpenEngineGuide();
+    form.OpenKeywordPicker();
+    QPointer<EngineGuide> guide = OpenWindows<EngineGuide>().value(0);
+    QPointer<KeywordPicker> picker = OpenWindows<KeywordPicker>().value(0);
     Box(form, "Text1")->setText(QStringLiteral("http://a.example/"));
     QCOMPARE(RunUntilQuit([&] { Click(form, "Command37"); }), 0);
     QVERIFY(guide.isNull());
@@ -339,12 +339,12 @@ class Form1CommandsTest : public QObject {
   }
 
   void ExitMenuEndsAtOnce() {
-    Form1 form;
+    MainWindow form;
     QVERIFY(ShowActive(form));
-    form.Command12_Click();
-    form.Command14_Click();
-    QPointer<Form2ib> guide = OpenWindows<Form2ib>().value(0);
-    QPointer<Form3> picker = OpenWindows<Form3>().value(0);
+    form.OpenEngineGuide();
+    form.OpenKeywordPicker();
+    QPointer<EngineGuide> guide = OpenWindows<EngineGuide>().value(0);
+    QPointer<KeywordPicker> picker = OpenWindows<KeywordPicker>().value(0);
     Box(form, "Text1")->setText(QStringLiteral("kept"));
     QCOMPARE(RunUntilQuit([&] { form.findChild<QAction*>(QStringLiteral("m1a"))->trigger(); }), 0);
     QVERIFY(guide.isNull());
@@ -356,5 +356,5 @@ class Form1CommandsTest : public QObject {
   LaunchLog log_;
 };
 
-QTEST_MAIN(Form1CommandsTest)
-#include "form1_commands_test.moc"
+QTEST_MAIN(MainWindowCommandsTest)
+#include "main_window_commands_test.moc"

@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "platform/edit_services.h"
-#include "ui/main_window/form1.h"
+#include "ui/main_window/main_window.h"
 
 #ifdef KIVEN3_FAKE_BROWSER
 #include "tests/windows/fake_browser_registration.h"
