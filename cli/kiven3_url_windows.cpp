@@ -13,9 +13,8 @@
 #include <fcntl.h>
 #include <io.h>
 
-#include "platform/utf8_writer.h"
-
-int Kiven3UrlMain(int argc, char** argv);
+#include "cli/standard_streams.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -28,7 +27,7 @@ std::string ToUtf8(const wchar_t* argument) {
                                  std::wcslen(argument));
   std::string out;
   for (std::size_t i = 0; i < text.size();) {
-    kiven3::platform::AppendUtf8(kiven3::platform::NextCodePoint(text, i), out);
+    kiven3::text::AppendUtf8(kiven3::text::NextCodePoint(text, i), out);
   }
   return out;
 }
@@ -39,11 +38,9 @@ int wmain(int argc, wchar_t** argv) {
   _setmode(_fileno(stdin), _O_BINARY);
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
+  // The program's own name is not an argument.
   std::vector<std::string> arguments;
-  arguments.reserve(argc);
-  for (int i = 0; i < argc; ++i) arguments.push_back(ToUtf8(argv[i]));
-  std::vector<char*> pointers;
-  for (std::string& argument : arguments) pointers.push_back(argument.data());
-  pointers.push_back(nullptr);
-  return Kiven3UrlMain(argc, pointers.data());
+  for (int i = 1; i < argc; ++i) arguments.push_back(ToUtf8(argv[i]));
+  const std::vector<std::string_view> args(arguments.begin(), arguments.end());
+  return kiven3::cli::RunOnStandardStreams(args);
 }

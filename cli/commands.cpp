@@ -1,0 +1,276 @@
+#include "cli/commands.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "cli/arguments.h"
+#include "cli/exit_status.h"
+#include "codecs/module1.h"
+#include "platform/open_address.h"
+#include "search/search_engine.h"
+#include "text/hex.h"
+#include "text/utf8.h"
+
+namespace kiven3::cli {
+namespace {
+
+constexpr std::string_view kHelpBeforeEngines =
+    R"(Usage:
+  kiven3-url search ENGINE [T1 [T2 [T3]]]
+  kiven3-url open ENGINE [T1 [T2 [T3]]]
+  kiven3-url encode SCHEME [TEXT]
+  kiven3-url decode [--hex] [TEXT]
+  kiven3-url --help
+
+Builds the search addresses of the kiven3 launcher and runs its query codecs.
+Arguments, standard input and standard output are UTF-8.
+
+Commands:
+  search ENGINE [T1 [T2 [T3]]]
+      Prints the search address of ENGINE for up to three terms, one line.
+      The query is T1, a blank, T2, a blank, T3; a missing term is empty, as
+      an empty term box is. ENGINE is one of:
+)";
+
+// What the help shows of each engine's address after its host.
+constexpr std::string_view HelpAddressTail(SearchEngine engine) {
+  switch (engine) {
+    case SearchEngine::Google:
+      return "/search?... (the query in UTF-8)";
+    case SearchEngine::YahooJapan:
+      return "/bin/search?p=... (in EUC-JP)";
+    case SearchEngine::Baidu:
+      return "/s?... (in UTF-8)";
+  }
+  return "";
+}
+
+constexpr std::string_view kHelpAfterEngines =
+    R"(  open ENGINE [T1 [T2 [T3]]]
+      As search, then hands the address to the desktop's launcher (xdg-open
+      on Linux, open on macOS) and returns at once, without waiting for it.
+      A launcher that cannot be started is an error (exit status 4).
+  encode SCHEME [TEXT]
+      Prints the percent-encoded form of TEXT, one line. SCHEME is one of:
+        utf8     UTF-8 bytes of the text
+        eucjp    EUC-JP bytes, "%8E" before half-width katakana
+        sjis     Shift_JIS (code page 932) bytes
+        unicode  a "%uXXXX" escape for each UTF-16 code unit
+      Without TEXT, encodes each line of standard input to one output line.
+  decode [--hex] [TEXT]
+      Decodes "%XX" escapes and "+" (a blank) to bytes. Other characters give
+      their code page 932 byte; double-byte characters give none. Writes the
+      bytes as they are, with no line end added; with --hex, writes them as
+      upper-case hexadecimal pairs separated by single blanks, one line.
+      Without TEXT, decodes each line of standard input to one output line
+      (the bytes as they are, or hexadecimal with --hex, then a line end).
+      Decoded bytes may themselves hold line ends; --hex keeps lines aligned.
+
+Arguments:
+  Terms and texts are taken exactly as given: blanks, empty arguments and a
+  leading "-" included. Options (--help, -h, and --hex after decode) are read
+  only between the command and its first argument; "--" there ends them. So
+  everything after ENGINE or SCHEME is a term or text, "--" included:
+    kiven3-url search google cats -dogs     (two terms: "cats", "-dogs")
+    kiven3-url decode -- -41                (decodes the text "-41")
+
+Standard input (encode and decode without TEXT):
+  A line ends at a line feed (LF); a carriage return (CR) right before the LF
+  belongs to the line end and is dropped, so files with CR LF line ends work.
+  The last line needs no line end. Each line is answered as soon as it has
+  arrived, so the tool works in a pipeline fed bit by bit (tail -f, a
+  coprocess). Each input line gives exactly one output line, so output and
+  input stay aligned: a line that is not valid UTF-8, or that cannot be done
+  (one too long to hold in memory), gives an empty output line and an error
+  on standard error naming the line, and the other lines are still done. To
+  encode a text ending in CR, give it as TEXT. When standard output cannot be
+  written (the reader has gone), the tool stops at once.
+
+Invalid UTF-8 is refused: overlong forms, encoded surrogates (U+D800 to
+U+DFFF), code points above U+10FFFF, incomplete sequences and stray bytes.
+
+Exit status:
+  0  success
+  1  bad input: an argument or input line that is not valid UTF-8, or an
+     input line that cannot be done (in line mode, after all lines are done)
+  2  usage error: an unknown command, option, engine or scheme, a missing
+     ENGINE or SCHEME, a fourth term, or a second TEXT
+  3  standard input could not be read, standard output could not be
+     written, or memory ran out
+  4  open: the launcher could not be started
+Errors are reported as one line on standard error.
+)";
+
+// "google, yahoo or baidu": the command line's engine names.
+std::string EngineNames() {
+  std::string names;
+  const auto& engines = EngineTable();
+  for (std::size_t i = 0; i < engines.size(); ++i) {
+    if (i > 0) names.append(i + 1 == engines.size() ? " or " : ", ");
+    names.append(engines[i].name);
+  }
+  return names;
+}
+
+int UsageError(Streams& io, std::string_view message) {
+  std::string line(message);
+  line.append(" (see kiven3-url --help)");
+  Report(io, line);
+  return kExitUsage;
+}
+
+using Encoder = std::string (*)(std::u16string_view);
+
+struct Scheme {
+  std::string_view name;
+  Encoder encoder;
+};
+
+constexpr Scheme kSchemes[] = {
+    {"utf8", &Module1::UrlEncodeUtf8},
+    {"eucjp", &Module1::UrlEncodeEucJp},
+    {"sjis", &Module1::UrlEncodeSjis},
+    {"unicode", &Module1::UrlEncodeUnicode},
+};
+
+// Hexadecimal pairs separated by blanks; `first` says whether a byte of the
+// same line came before.
+void AppendHex(std::span<const std::uint8_t> bytes, bool first, std::string& out) {
+  for (const std::uint8_t byte : bytes) {
+    if (!first) out.push_back(' ');
+    first = false;
+    out.push_back(text::kHexDigits[byte >> 4]);
+    out.push_back(text::kHexDigits[byte & 0xF]);
+  }
+}
+
+std::string DecodeText(std::u16string_view text, bool hex, bool first = true) {
+  std::vector<std::uint8_t> bytes;
+  Module1::UrlDecodeBytes(text, bytes);
+  if (!hex) return std::string(bytes.begin(), bytes.end());
+  std::string out;
+  out.reserve(bytes.size() * 3);
+  AppendHex(bytes, first, out);
+  return out;
+}
+int RunSearch(Streams& io, bool open, std::span<const std::string_view> operands) {
+  if (operands.empty()) return UsageError(io, "missing ENGINE: " + EngineNames());
+  const EngineEntry* entry = nullptr;
+  for (const EngineEntry& candidate : EngineTable()) {
+    if (candidate.name == operands[0]) entry = &candidate;
+  }
+  if (entry == nullptr) {
+    return UsageError(io, "unknown engine " + Quoted(operands[0]) + ": use " + EngineNames());
+  }
+  if (operands.size() > 4) return UsageError(io, "too many terms: at most three");
+
+  std::u16string terms[3];
+  for (std::size_t t = 1; t < operands.size(); ++t) {
+    if (auto error = text::Utf8ToUtf16(operands[t], terms[t - 1])) {
+      Report(io, "term " + std::to_string(t) + " is not valid UTF-8 " + *error);
+      return kExitBadInput;
+    }
+  }
+  const std::string address =
+      BuildSearchAddress(entry->engine, terms[0], terms[1], terms[2]).address;
+  Output output(io.out, io.err);
+  output.Line(address);
+  // The address is out before the launcher starts.
+  if (!output.Flush()) return kExitIo;
+  if (open) {
+    std::string why;
+    if (!platform::OpenAddress(std::u16string(address.begin(), address.end()), &why)) {
+      Report(io, "cannot open the address: " + why);
+      return kExitLaunch;
+    }
+  }
+  return kExitOk;
+}
+
+int RunEncode(Streams& io, std::span<const std::string_view> operands) {
+  if (operands.empty()) return UsageError(io, "missing SCHEME: utf8, eucjp, sjis or unicode");
+  Encoder encoder = nullptr;
+  for (const Scheme& scheme : kSchemes) {
+    if (scheme.name == operands[0]) encoder = scheme.encoder;
+  }
+  if (encoder == nullptr) {
+    return UsageError(
+        io, "unknown scheme " + Quoted(operands[0]) + ": use utf8, eucjp, sjis or unicode");
+  }
+  if (operands.size() > 2) {
+    return UsageError(io, "too many arguments: give one TEXT (quote it), or none to read lines");
+  }
+  if (operands.size() == 1) {
+    return ForEachInputLine(
+        io, {[encoder](std::u16string_view piece, bool) { return encoder(piece); }});
+  }
+  std::u16string utf16;
+  if (auto error = text::Utf8ToUtf16(operands[1], utf16)) {
+    Report(io, "TEXT is not valid UTF-8 " + *error);
+    return kExitBadInput;
+  }
+  Output output(io.out, io.err);
+  output.Line(encoder(utf16));
+  return output.Flush() ? kExitOk : kExitIo;
+}
+
+int RunDecode(Streams& io, bool hex, std::span<const std::string_view> operands) {
+  if (operands.size() > 1) {
+    return UsageError(io, "too many arguments: give one TEXT (quote it), or none to read lines");
+  }
+  if (operands.empty()) {
+    const auto decode = [hex](std::u16string_view piece, bool first) {
+      return DecodeText(piece, hex, first);
+    };
+    return ForEachInputLine(io, {decode, true});
+  }
+  std::u16string utf16;
+  if (auto error = text::Utf8ToUtf16(operands[0], utf16)) {
+    Report(io, "TEXT is not valid UTF-8 " + *error);
+    return kExitBadInput;
+  }
+  Output output(io.out, io.err);
+  if (hex) {
+    output.Line(DecodeText(utf16, true));
+  } else {
+    output.Write(DecodeText(utf16, false));
+  }
+  return output.Flush() ? kExitOk : kExitIo;
+}
+
+int PrintHelp(Streams& io) {
+  Output output(io.out, io.err);
+  output.Write(kHelpBeforeEngines);
+  for (const EngineEntry& engine : EngineTable()) {
+    std::string line = "        ";
+    line.append(engine.name).append(9 - engine.name.size(), ' ');
+    line.append("http://").append(engine.host).append(HelpAddressTail(engine.engine));
+    output.Line(line);
+  }
+  output.Write(kHelpAfterEngines);
+  return output.Flush() ? kExitOk : kExitIo;
+}
+
+}  // namespace
+
+int Run(Streams& io, std::span<const std::string_view> args) {
+  const Arguments arguments = ParseArguments(args);
+  if (!arguments.usage_error.empty()) return UsageError(io, arguments.usage_error);
+  switch (arguments.command) {
+    case Command::Help:
+      return PrintHelp(io);
+    case Command::Search:
+    case Command::Open:
+      return RunSearch(io, arguments.command == Command::Open, arguments.operands);
+    case Command::Encode:
+      return RunEncode(io, arguments.operands);
+    case Command::Decode:
+      return RunDecode(io, arguments.hex, arguments.operands);
+  }
+  return kExitUsage;
+}
+
+}  // namespace kiven3::cli
