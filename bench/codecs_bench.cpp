@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "codecs/module1.h"
-#include "platform/cp932/cp932.h"
+#include "codecs/codecs.h"
+#include "text/cp932/cp932.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ std::u16string JapaneseText(std::size_t units) {
   std::mt19937 random(932);
   std::uniform_int_distribution<int> percent(0, 99);
   std::uniform_int_distribution<int> any(0, 0xFFFF);
-  const auto& codes = kiven3::platform::CodePage932Table();
+  const auto& codes = kiven3::text::CodePage932Table();
   static const char16_t kMissing[] = {0x4EEC, 0x8FD9, 0x4E2A, 0x8BF4, 0x4E66, 0x5BF9, 0x95E8};
   std::u16string text;
   while (text.size() < units) {
@@ -105,10 +105,10 @@ void Encoder(benchmark::State& state) {
 
 // The decoder reads the text's UTF-8 query form back.
 void Decoder(benchmark::State& state) {
-  const std::string encoded = Module1::UrlEncodeUtf8(Input(static_cast<int>(state.range(0))));
+  const std::string encoded = kiven3::codecs::UrlEncodeUtf8(Input(static_cast<int>(state.range(0))));
   const std::u16string text(encoded.begin(), encoded.end());
   std::vector<std::uint8_t> bytes;
-  for (auto _ : state) benchmark::DoNotOptimize(Module1::UrlDecodeBytes(text, bytes));
+  for (auto _ : state) benchmark::DoNotOptimize(kiven3::codecs::UrlDecodeBytes(text, bytes));
   Count(state, text.size());
 }
 
@@ -131,10 +131,10 @@ void Inputs(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(CurlEscape)->Apply(Inputs);
-BENCHMARK(Encoder<Module1::UrlEncodeUtf8>)->Name("UrlEncodeUtf8")->Apply(Inputs);
-BENCHMARK(Encoder<Module1::UrlEncodeEucJp>)->Name("UrlEncodeEucJp")->Apply(Inputs);
-BENCHMARK(Encoder<Module1::UrlEncodeSjis>)->Name("UrlEncodeSjis")->Apply(Inputs);
-BENCHMARK(Encoder<Module1::UrlEncodeUnicode>)->Name("UrlEncodeUnicode")->Apply(Inputs);
+BENCHMARK(Encoder<kiven3::codecs::UrlEncodeUtf8>)->Name("UrlEncodeUtf8")->Apply(Inputs);
+BENCHMARK(Encoder<kiven3::codecs::UrlEncodeEucJp>)->Name("UrlEncodeEucJp")->Apply(Inputs);
+BENCHMARK(Encoder<kiven3::codecs::UrlEncodeSjis>)->Name("UrlEncodeSjis")->Apply(Inputs);
+BENCHMARK(Encoder<kiven3::codecs::UrlEncodeUnicode>)->Name("UrlEncodeUnicode")->Apply(Inputs);
 BENCHMARK(Decoder)->Name("UrlDecodeBytes")->Apply(Inputs);
 
 }  // namespace

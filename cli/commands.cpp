@@ -8,7 +8,7 @@
 
 #include "cli/arguments.h"
 #include "cli/exit_status.h"
-#include "codecs/module1.h"
+#include "codecs/codecs.h"
 #include "platform/open_address.h"
 #include "search/search_engine.h"
 #include "text/hex.h"
@@ -130,10 +130,10 @@ struct Scheme {
 };
 
 constexpr Scheme kSchemes[] = {
-    {"utf8", &Module1::UrlEncodeUtf8},
-    {"eucjp", &Module1::UrlEncodeEucJp},
-    {"sjis", &Module1::UrlEncodeSjis},
-    {"unicode", &Module1::UrlEncodeUnicode},
+    {"utf8", &codecs::UrlEncodeUtf8},
+    {"eucjp", &codecs::UrlEncodeEucJp},
+    {"sjis", &codecs::UrlEncodeSjis},
+    {"unicode", &codecs::UrlEncodeUnicode},
 };
 
 // Hexadecimal pairs separated by blanks; `first` says whether a byte of the
@@ -149,7 +149,7 @@ void AppendHex(std::span<const std::uint8_t> bytes, bool first, std::string& out
 
 std::string DecodeText(std::u16string_view text, bool hex, bool first = true) {
   std::vector<std::uint8_t> bytes;
-  Module1::UrlDecodeBytes(text, bytes);
+  codecs::UrlDecodeBytes(text, bytes);
   if (!hex) return std::string(bytes.begin(), bytes.end());
   std::string out;
   out.reserve(bytes.size() * 3);

@@ -48,7 +48,7 @@ bool OpenAddress(std::u16string_view address, std::string* why) {
 #include <thread>
 #include <utility>
 
-#include "platform/utf8_writer.h"
+#include "text/utf8.h"
 
 extern char** environ;
 
@@ -63,12 +63,12 @@ constexpr char kLauncher[] = "xdg-open";
 #endif
 
 // UTF-8 of the address; a lone surrogate becomes U+FFFD.
-std::string ToUtf8(std::u16string_view text) {
+std::string ToUtf8(std::u16string_view address) {
   std::string out;
-  out.reserve(text.size() * 3);
-  for (std::size_t i = 0; i < text.size();) {
-    const char32_t c = NextCodePoint(text, i);
-    AppendUtf8(IsSurrogate(c) ? 0xFFFD : c, out);
+  out.reserve(address.size() * 3);
+  for (std::size_t i = 0; i < address.size();) {
+    const char32_t c = text::NextCodePoint(address, i);
+    text::AppendUtf8(text::IsSurrogate(c) ? 0xFFFD : c, out);
   }
   return out;
 }

@@ -1,6 +1,6 @@
 #include "search/search_engine.h"
 
-#include "codecs/module1.h"
+#include "codecs/codecs.h"
 
 namespace kiven3 {
 
@@ -10,12 +10,12 @@ constexpr std::string_view kScheme = "http://";
 
 // The order follows SearchEngine, so an engine's row is found by its value.
 constexpr std::array<EngineEntry, 3> kEngines{{
-    {SearchEngine::Google, "google", &Module1::UrlEncodeUtf8, "www.google.co.jp",
+    {SearchEngine::Google, "google", &codecs::UrlEncodeUtf8, "www.google.co.jp",
      "/search?hl=ja&safe=off&q=", "&btnG=Google+%E6%A4%9C%E7%B4%A2&lr="},
-    {SearchEngine::YahooJapan, "yahoo", &Module1::UrlEncodeEucJp, "search.yahoo.co.jp",
+    {SearchEngine::YahooJapan, "yahoo", &codecs::UrlEncodeEucJp, "search.yahoo.co.jp",
      "/bin/search?p=", ""},
     // The Japanese site has closed; the main host's /s takes the same parameters.
-    {SearchEngine::Baidu, "baidu", &Module1::UrlEncodeUtf8, "www.baidu.com",
+    {SearchEngine::Baidu, "baidu", &codecs::UrlEncodeUtf8, "www.baidu.com",
      "/s?tn=baidujp&ie=utf-8&cl=3&ct=262144&wd=", ""},
 }};
 

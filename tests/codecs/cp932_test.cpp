@@ -1,15 +1,15 @@
-#include "platform/cp932/cp932.h"
+#include "text/cp932/cp932.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/cp932/cp932_layout.h"
+#include "text/cp932/cp932_layout.h"
 #include "tests/codecs/test_text.h"
 
 #ifdef __GLIBC__
-#include "platform/cp932/glibc_cp932.h"
+#include "text/cp932/glibc_cp932.h"
 #endif
 
-namespace kiven3::platform {
+namespace kiven3::text {
 namespace {
 
 using test::Describe;
@@ -124,4 +124,4 @@ TEST(CodePage932, IsGlibcIconvCp932) {
 #endif
 
 }  // namespace
-}  // namespace kiven3::platform
+}  // namespace kiven3::text

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "codecs/module1.h"
+#include "codecs/codecs.h"
 #include "tests/codecs/test_text.h"
 
-namespace Module1 {
+namespace kiven3::codecs {
 namespace {
 
 using kiven3::test::Bytes;
@@ -66,4 +66,4 @@ TEST(UrlDecodeBytes, OldContentNeverShowsThrough) {
 }
 
 }  // namespace
-}  // namespace Module1
+}  // namespace kiven3::codecs

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "codecs/module1.h"
-#include "platform/cp932/cp932.h"
+#include "codecs/codecs.h"
+#include "text/cp932/cp932.h"
 #include "tests/codecs/test_text.h"
 
-namespace Module1 {
+namespace kiven3::codecs {
 namespace {
 
 using kiven3::test::Bytes;
@@ -175,7 +175,7 @@ TEST(UrlEncodeSjis, Table) {
 // In FA 9F the trail 9F is a lead byte of this encoder, so it takes the next
 // character's first byte as its partner: "A" is escaped, not copied.
 TEST(UrlEncodeSjis, PartnerCrossesIntoTheNextCharacter) {
-  const auto unit = kiven3::platform::CodePage932Unit(0xFA9F);
+  const auto unit = kiven3::text::CodePage932Unit(0xFA9F);
   ASSERT_TRUE(unit.has_value());
   EXPECT_EQ(UrlEncodeSjis(std::u16string{*unit, u'A', u'B'}), "%FA%9F%41B");
 }
@@ -224,4 +224,4 @@ TEST(UrlEncodeUnicode, Table) {
 }
 
 }  // namespace
-}  // namespace Module1
+}  // namespace kiven3::codecs

@@ -4,17 +4,17 @@
 
 #include <random>
 
-#include "codecs/module1.h"
-#include "platform/cp932/cp932.h"
+#include "codecs/codecs.h"
+#include "text/cp932/cp932.h"
 #include "tests/codecs/codec_oracles.h"
 #include "tests/codecs/test_text.h"
 
-namespace Module1 {
+namespace kiven3::codecs {
 namespace {
 
-using kiven3::platform::CodePage932Table;
-using kiven3::platform::CodePage932Unit;
-using kiven3::platform::ToCodePage932;
+using kiven3::text::CodePage932Table;
+using kiven3::text::CodePage932Unit;
+using kiven3::text::ToCodePage932;
 using kiven3::test::AsBytes;
 using kiven3::test::CountEucJpCharacters;
 using kiven3::test::Describe;
@@ -199,4 +199,4 @@ TEST(EucJpEveryUnit, KeepsTheCharacterOrGivesTheGetaMark) {
 }
 
 }  // namespace
-}  // namespace Module1
+}  // namespace kiven3::codecs

@@ -4,7 +4,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace kiven3::fuzz;
   const std::u16string text = AsText(data, size);
   std::vector<std::uint8_t> bytes = {0xA5, 0x5A};  // the caller's old content
-  const std::int32_t count = Module1::UrlDecodeBytes(text, bytes);
+  const std::int32_t count = kiven3::codecs::UrlDecodeBytes(text, bytes);
   if (text.empty()) {
     FUZZ_CHECK(count == 0);
     FUZZ_CHECK((bytes == std::vector<std::uint8_t>{0xA5, 0x5A}));
@@ -14,6 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(bytes.size() <= text.size());
 
   // The decoded bytes survive another encoding and decoding unchanged.
-  FUZZ_CHECK(Decode(Module1::UrlEncodeSjisBytes(bytes)) == bytes);
+  FUZZ_CHECK(Decode(kiven3::codecs::UrlEncodeSjisBytes(bytes)) == bytes);
   return 0;
 }

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "codecs/module1.h"
+#include "codecs/codecs.h"
 #include "tests/codecs/codec_oracles.h"
 
 #define FUZZ_CHECK(condition)                                                            \
@@ -39,7 +39,7 @@ inline std::u16string AsText(const std::uint8_t* data, std::size_t size) {
 inline std::vector<std::uint8_t> Decode(std::string_view encoded) {
   const std::u16string text(encoded.begin(), encoded.end());
   std::vector<std::uint8_t> bytes;
-  const std::int32_t count = Module1::UrlDecodeBytes(text, bytes);
+  const std::int32_t count = kiven3::codecs::UrlDecodeBytes(text, bytes);
   FUZZ_CHECK(count >= 0 && static_cast<std::size_t>(count) == bytes.size());
   return bytes;
 }

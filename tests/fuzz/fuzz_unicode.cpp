@@ -3,7 +3,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kiven3::fuzz;
   const std::u16string text = AsText(data, size);
-  const std::string encoded = Module1::UrlEncodeUnicode(text);
+  const std::string encoded = kiven3::codecs::UrlEncodeUnicode(text);
   FUZZ_CHECK(encoded.size() <= 6 * text.size());
 
   // Reading the escapes back gives every unit.

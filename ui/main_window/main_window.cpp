@@ -20,6 +20,7 @@
 #include "ui/common/layout_builder.h"
 #include "ui/common/look.h"
 #include "ui/common/pictures.h"
+#include "ui/common/text.h"
 #include "ui/common/twips.h"
 #include "ui/engine_guide/engine_guide.h"
 #include "ui/keyword_picker/keyword_picker.h"
@@ -31,10 +32,6 @@ namespace kiven3::ui {
 namespace {
 
 namespace layout = main_window_layout;
-
-std::u16string_view View(const QString& text) {
-  return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
-}
 
 QFont FontOf(layout::Font font) {
   switch (font) {

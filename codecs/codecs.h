@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace Module1 {
+namespace kiven3::codecs {
 
 // The text's UTF-8 bytes, escaped: a surrogate pair gives its character's four
 // bytes, a lone surrogate half the three bytes of its own value.
@@ -31,4 +31,4 @@ std::int32_t UrlDecodeBytes(std::u16string_view text, std::vector<std::uint8_t>&
 std::string UrlEncodeEucJpBytes(std::span<const std::uint8_t> cp932);
 std::string UrlEncodeSjisBytes(std::span<const std::uint8_t> cp932);
 
-}  // namespace Module1
+}  // namespace kiven3::codecs

@@ -1,10 +1,10 @@
-#include "platform/utf8_writer.h"
+#include "text/utf8.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace kiven3::platform {
+namespace kiven3::text {
 namespace {
 
 // The code points of a text as AppendUtf8 writes them, with no rule for lone
@@ -37,4 +37,4 @@ TEST(Utf8Writer, WritesEachCodePoint) {
 }
 
 }  // namespace
-}  // namespace kiven3::platform
+}  // namespace kiven3::text

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace kiven3::platform::cp932_layout {
+namespace kiven3::text::cp932_layout {
 
 constexpr std::uint16_t kMissingCode = 0x3F;  // "?", what a unit the code page lacks gives
 constexpr std::uint16_t kNoUnit = 0xFFFF;     // a noncharacter: no code decodes to it
@@ -70,4 +70,4 @@ constexpr EncodeTable ExpandEncodeTable(const std::uint16_t* singles, const std:
   return table;
 }
 
-}  // namespace kiven3::platform::cp932_layout
+}  // namespace kiven3::text::cp932_layout

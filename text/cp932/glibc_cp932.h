@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace kiven3::platform::glibc {
+namespace kiven3::text::glibc {
 
 class Cp932Converter {
  public:
@@ -83,4 +83,4 @@ class Cp932Decoder {
   Cp932Converter converter_;
 };
 
-}  // namespace kiven3::platform::glibc
+}  // namespace kiven3::text::glibc

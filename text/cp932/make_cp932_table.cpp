@@ -15,14 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp932/cp932_layout.h"
-#include "platform/cp932/glibc_cp932.h"
+#include "text/cp932/cp932_layout.h"
+#include "text/cp932/glibc_cp932.h"
 
 namespace {
 
-using namespace kiven3::platform::cp932_layout;
-using kiven3::platform::glibc::Cp932Decoder;
-using kiven3::platform::glibc::Cp932Encoder;
+using namespace kiven3::text::cp932_layout;
+using kiven3::text::glibc::Cp932Decoder;
+using kiven3::text::glibc::Cp932Encoder;
 
 std::string Hex4(unsigned value) {
   char text[8];
@@ -83,7 +83,7 @@ std::string Generate() {
          "// clang-format off\n"
          "#pragma once\n\n"
          "#include <cstdint>\n\n"
-         "namespace kiven3::platform::cp932_data {\n\n"
+         "namespace kiven3::text::cp932_data {\n\n"
          "// The unit of each single byte; 0xFFFF for lead bytes and undefined bytes.\n";
   WriteArray(out, "kSingleByteUnits", singles, 8);
   out << "\n// The unit of each pair: a row of trail bytes 0x40 to 0xFC for each lead byte,\n"
@@ -92,7 +92,7 @@ std::string Generate() {
   out << "\n// Unit and code, where encoding a unit does not give the lowest code that\n"
          "// decodes to it: many-to-one forms, the preferred one of duplicate codes.\n";
   WriteArray(out, "kEncodeOverrides", overrides, 8);
-  out << "\n}  // namespace kiven3::platform::cp932_data\n";
+  out << "\n}  // namespace kiven3::text::cp932_data\n";
   return out.str();
 }
 

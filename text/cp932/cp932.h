@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace kiven3::platform {
+namespace kiven3::text {
 
 // The code page 932 bytes of a text. Every UTF-16 code unit gives exactly one
 // code page 932 character of one or two bytes; a unit the code page lacks
@@ -31,4 +31,4 @@ const std::array<std::uint16_t, 0x10000>& CodePage932Table();
 // nothing when the code is undefined or needs more than one unit.
 std::optional<char16_t> CodePage932Unit(std::uint16_t code);
 
-}  // namespace kiven3::platform
+}  // namespace kiven3::text

@@ -1,9 +1,9 @@
-#include "platform/cp932/cp932.h"
+#include "text/cp932/cp932.h"
 
-#include "platform/cp932/cp932_layout.h"
-#include "platform/cp932/cp932_table.inc"
+#include "text/cp932/cp932_layout.h"
+#include "text/cp932/cp932_table.inc"
 
-namespace kiven3::platform {
+namespace kiven3::text {
 namespace {
 
 using namespace cp932_layout;
@@ -59,4 +59,4 @@ std::optional<char16_t> CodePage932Unit(std::uint16_t code) {
   return static_cast<char16_t>(unit);
 }
 
-}  // namespace kiven3::platform
+}  // namespace kiven3::text
