@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <cmath>
 
+#include "kiven3_config.h"
+
 namespace kiven3::ui {
 namespace {
 
@@ -57,7 +59,7 @@ QFont DefaultFont() {
 }
 
 void SetUpApplication() {
-  QApplication::setApplicationName(QStringLiteral("kiven3"));
+  QApplication::setApplicationName(QString::fromUtf8(config::kAppName));
   QApplication::setFont(DefaultFont());
 }
 

@@ -28,23 +28,23 @@ struct Control {
 // down the left column, 6 to 10 down the right one. The panel comes first in
 // the tab order, so it holds the focus at opening; the tab strip overlaps the
 // panel's top edge and is drawn over it.
+// clang-format off
 inline constexpr auto kControls = std::to_array<Control>({
     {{"Picture1", kWindow.name, 120, 360, 5652, 2052, 0, 0, kWindow.name}, Kind::Panel},
-    {{"Label1", "Picture1", 240, 120, 1692, 252, 2, 0}, Kind::KeywordLabel},
-    {{"Label2", "Picture1", 240, 480, 1812, 252, 3, 1}, Kind::KeywordLabel},
-    {{"Label3", "Picture1", 240, 840, 1812, 252, 4, 2}, Kind::KeywordLabel},
-    {{"Label4", "Picture1", 240, 1200, 2052, 252, 5, 3}, Kind::KeywordLabel},
-    {{"Label5", "Picture1", 240, 1560, 2052, 252, 6, 4}, Kind::KeywordLabel},
-    {{"Label6", "Picture1", 2760, 120, 1695, 255, 7, 5}, Kind::KeywordLabel},
-    {{"Label7", "Picture1", 2760, 480, 1695, 255, 8, 6}, Kind::KeywordLabel},
-    {{"Label8", "Picture1", 2760, 840, 1575, 255, 9, 7}, Kind::KeywordLabel},
-    {{"Label9", "Picture1", 2760, 1200, 1575, 255, 10, 8}, Kind::KeywordLabel},
-    {{"Label10", "Picture1", 2760, 1560, 1575, 255, 11, 9}, Kind::KeywordLabel},
-    {{"TabStrip1", kWindow.name, 120, 0, 5655, 375, 1, 2}, Kind::TabStrip},
-    {{"Label11", kWindow.name, 240, 2520, 5535, 255, 12, 1},
-     Kind::Label,
-     "名称をマウスでポイントしキーワード入力ボックスへドラッグ＆ドロップ"},
+    {{"Label1", "Picture1", 240, 120, 1692, 252, 2, 0},                    Kind::KeywordLabel},
+    {{"Label2", "Picture1", 240, 480, 1812, 252, 3, 1},                    Kind::KeywordLabel},
+    {{"Label3", "Picture1", 240, 840, 1812, 252, 4, 2},                    Kind::KeywordLabel},
+    {{"Label4", "Picture1", 240, 1200, 2052, 252, 5, 3},                   Kind::KeywordLabel},
+    {{"Label5", "Picture1", 240, 1560, 2052, 252, 6, 4},                   Kind::KeywordLabel},
+    {{"Label6", "Picture1", 2760, 120, 1695, 255, 7, 5},                   Kind::KeywordLabel},
+    {{"Label7", "Picture1", 2760, 480, 1695, 255, 8, 6},                   Kind::KeywordLabel},
+    {{"Label8", "Picture1", 2760, 840, 1575, 255, 9, 7},                   Kind::KeywordLabel},
+    {{"Label9", "Picture1", 2760, 1200, 1575, 255, 10, 8},                 Kind::KeywordLabel},
+    {{"Label10", "Picture1", 2760, 1560, 1575, 255, 11, 9},                Kind::KeywordLabel},
+    {{"TabStrip1", kWindow.name, 120, 0, 5655, 375, 1, 2},                 Kind::TabStrip},
+    {{"Label11", kWindow.name, 240, 2520, 5535, 255, 12, 1},               Kind::Label, "名称をマウスでポイントしキーワード入力ボックスへドラッグ＆ドロップ"},
 });
+// clang-format on
 static_assert(CheckLayout(kControls, kWindow));
 
 // Every slot has its label, Label1 to Label10 in slot order.
