@@ -21,7 +21,7 @@ enum class Verb {
   Cut,
   Copy,
   Paste,
-  OpenHelp,  // open the help page
+  OpenHelp,  // open the help page; the last verb
 };
 
 struct Action {

@@ -239,34 +239,42 @@ void MainWindow::PlaceWindow() {
               Twips(layout::kWindow.client_height) + menu_height);
 }
 
+namespace {
+
+// The operations that take nothing but the window, by verb.
+constexpr std::pair<Verb, void (MainWindow::*)()> kPlainOperations[] = {
+    {Verb::OpenAddressLine, &MainWindow::OpenAddressLine},
+    {Verb::ClearAddressLine, &MainWindow::ClearAddressLine},
+    {Verb::OpenKeywordPicker, &MainWindow::OpenKeywordPicker},
+    {Verb::OpenEngineGuide, &MainWindow::OpenEngineGuide},
+    {Verb::Exit, &MainWindow::Exit},
+    {Verb::ExitAll, &MainWindow::ExitAll},
+    {Verb::Cut, &MainWindow::Cut},
+    {Verb::Copy, &MainWindow::Copy},
+    {Verb::Paste, &MainWindow::Paste},
+    {Verb::OpenHelp, &MainWindow::OpenHelp},
+};
+
+// Every verb but those with an argument (and None) has its operation.
+consteval bool EveryVerbHasAnOperation() {
+  for (int v = 0; v <= static_cast<int>(Verb::OpenHelp); ++v) {
+    const auto verb = static_cast<Verb>(v);
+    if (verb == Verb::None || verb == Verb::SearchWith || verb == Verb::AppendFragment) continue;
+    int found = 0;
+    for (const auto& [known, operation] : kPlainOperations) found += known == verb ? 1 : 0;
+    if (found != 1) throw "a verb without its one operation";
+  }
+  return true;
+}
+static_assert(EveryVerbHasAnOperation());
+
+}  // namespace
+
 void MainWindow::Perform(const Action& action) {
-  switch (action.verb) {
-    case Verb::SearchWith:
-      return SearchWith(action.engine);
-    case Verb::AppendFragment:
-      return AppendFragment(Text(action.fragment));
-    case Verb::OpenAddressLine:
-      return OpenAddressLine();
-    case Verb::ClearAddressLine:
-      return ClearAddressLine();
-    case Verb::OpenKeywordPicker:
-      return OpenKeywordPicker();
-    case Verb::OpenEngineGuide:
-      return OpenEngineGuide();
-    case Verb::Exit:
-      return Exit();
-    case Verb::ExitAll:
-      return ExitAll();
-    case Verb::Cut:
-      return Cut();
-    case Verb::Copy:
-      return Copy();
-    case Verb::Paste:
-      return Paste();
-    case Verb::OpenHelp:
-      return OpenHelp();
-    case Verb::None:
-      return;
+  if (action.verb == Verb::SearchWith) return SearchWith(action.engine);
+  if (action.verb == Verb::AppendFragment) return AppendFragment(Text(action.fragment));
+  for (const auto& [verb, operation] : kPlainOperations) {
+    if (verb == action.verb) return (this->*operation)();
   }
 }
 
