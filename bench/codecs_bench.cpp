@@ -105,7 +105,8 @@ void Encoder(benchmark::State& state) {
 
 // The decoder reads the text's UTF-8 query form back.
 void Decoder(benchmark::State& state) {
-  const std::string encoded = kiven3::codecs::UrlEncodeUtf8(Input(static_cast<int>(state.range(0))));
+  const std::string encoded =
+      kiven3::codecs::UrlEncodeUtf8(Input(static_cast<int>(state.range(0))));
   const std::u16string text(encoded.begin(), encoded.end());
   std::vector<std::uint8_t> bytes;
   for (auto _ : state) benchmark::DoNotOptimize(kiven3::codecs::UrlDecodeBytes(text, bytes));

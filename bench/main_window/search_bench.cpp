@@ -16,10 +16,10 @@ void BM_SearchMillionCharacterTerm(benchmark::State& state) {
   kiven3::ui::MainWindow form;
   form.findChild<QLineEdit*>(QStringLiteral("Text2"))
       ->setText(QString(1'000'000, QChar(0x691C)));  // 検
-  auto* text1 = form.findChild<QLineEdit*>(QStringLiteral("Text1"));
+  auto* address_line = form.findChild<QLineEdit*>(QStringLiteral("Text1"));
   for (auto _ : state) {
     form.SearchWith(engine);
-    benchmark::DoNotOptimize(text1->text().size());
+    benchmark::DoNotOptimize(address_line->text().size());
   }
   state.SetLabel(engine == kiven3::SearchEngine::Google       ? "Google"
                  : engine == kiven3::SearchEngine::YahooJapan ? "Yahoo! Japan"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "text/cp932/cp932_layout.h"
 #include "tests/codecs/test_text.h"
+#include "text/cp932/cp932_layout.h"
 
 #ifdef __GLIBC__
 #include "text/cp932/glibc_cp932.h"

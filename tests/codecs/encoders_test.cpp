@@ -3,8 +3,8 @@
 #include <string>
 
 #include "codecs/codecs.h"
-#include "text/cp932/cp932.h"
 #include "tests/codecs/test_text.h"
+#include "text/cp932/cp932.h"
 
 namespace kiven3::codecs {
 namespace {

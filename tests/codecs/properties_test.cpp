@@ -5,21 +5,21 @@
 #include <random>
 
 #include "codecs/codecs.h"
-#include "text/cp932/cp932.h"
 #include "tests/codecs/codec_oracles.h"
 #include "tests/codecs/test_text.h"
+#include "text/cp932/cp932.h"
 
 namespace kiven3::codecs {
 namespace {
 
-using kiven3::text::CodePage932Table;
-using kiven3::text::CodePage932Unit;
-using kiven3::text::ToCodePage932;
 using kiven3::test::AsBytes;
 using kiven3::test::CountEucJpCharacters;
 using kiven3::test::Describe;
 using kiven3::test::IsPercentEncodedQuery;
 using kiven3::test::Utf8OfText;
+using kiven3::text::CodePage932Table;
+using kiven3::text::CodePage932Unit;
+using kiven3::text::ToCodePage932;
 
 // Texts that reach every branch: ASCII, kana, kanji, half-width katakana,
 // user-defined and IBM extension characters, surrogates (paired and lone),

@@ -1,7 +1,7 @@
 #include <span>
 
-#include "text/cp932/cp932.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "text/cp932/cp932.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kiven3::fuzz;

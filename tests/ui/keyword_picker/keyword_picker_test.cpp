@@ -15,8 +15,8 @@
 #include "ui/common/pictures.h"
 #include "ui/common/text.h"
 #include "ui/common/twips.h"
-#include "ui/keyword_picker/keyword_picker.h"
 #include "ui/keyword_picker/keyword_catalogue.h"
+#include "ui/keyword_picker/keyword_picker.h"
 
 namespace kiven3::ui {
 namespace {
@@ -50,7 +50,9 @@ QTabBar* TabStrip(const KeywordPicker& form) {
   return form.findChild<QTabBar*>(QStringLiteral("TabStrip1"));
 }
 
-QFrame* Panel(const KeywordPicker& form) { return form.findChild<QFrame*>(QStringLiteral("Picture1")); }
+QFrame* Panel(const KeywordPicker& form) {
+  return form.findChild<QFrame*>(QStringLiteral("Picture1"));
+}
 
 }  // namespace
 
@@ -317,8 +319,8 @@ void KeywordPickerTest::OtherPressesStartNoDrag() {
   QVERIFY(label->findChild<QDrag*>() == nullptr);
   QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(2, 2));
 
-  auto* label11 = form.findChild<QLabel*>(QStringLiteral("Label11"));
-  QTest::mousePress(label11, Qt::LeftButton, {}, QPoint(2, 2));
+  auto* instruction = form.findChild<QLabel*>(QStringLiteral("Label11"));
+  QTest::mousePress(instruction, Qt::LeftButton, {}, QPoint(2, 2));
   QVERIFY(form.findChild<QDrag*>() == nullptr);
 }
 

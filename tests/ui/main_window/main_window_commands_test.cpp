@@ -183,14 +183,14 @@ class MainWindowCommandsTest : public QObject {
 
   void FragmentIgnoresCaretAndSelection() {
     MainWindow form;
-    QLineEdit* text1 = Box(form, "Text1");
-    text1->setText(QStringLiteral("abcdef"));
-    text1->setSelection(1, 2);
+    QLineEdit* address_line = Box(form, "Text1");
+    address_line->setText(QStringLiteral("abcdef"));
+    address_line->setSelection(1, 2);
     Find<QPushButton>(form, "Command30")->click();
-    QCOMPARE(text1->text(), QStringLiteral("abcdef.ne"));
-    text1->setCursorPosition(0);
+    QCOMPARE(address_line->text(), QStringLiteral("abcdef.ne"));
+    address_line->setCursorPosition(0);
     Find<QPushButton>(form, "Command28")->click();
-    QCOMPARE(text1->text(), QStringLiteral("abcdef.newww."));
+    QCOMPARE(address_line->text(), QStringLiteral("abcdef.newww."));
   }
 
   void ClearEmptiesTheAddressLineOnly() {

@@ -230,9 +230,9 @@ class MainWindowEditTest : public QObject {
     Focus(form, "Text2", QStringLiteral("東京タワー"), 0, 2);
     Trigger(form, "m2a");
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("東京"));
-    QLineEdit* text1 = Focus(form, "Text1", QStringLiteral("ab"), 2, 2);
+    QLineEdit* address_line = Focus(form, "Text1", QStringLiteral("ab"), 2, 2);
     Trigger(form, "m2c");
-    QCOMPARE(text1->text(), QStringLiteral("ab東京"));
+    QCOMPARE(address_line->text(), QStringLiteral("ab東京"));
     QCOMPARE(Find<QLineEdit>(form, "Text2")->text(), QStringLiteral("タワー"));
   }
 

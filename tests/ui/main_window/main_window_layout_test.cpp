@@ -320,10 +320,10 @@ class MainWindowLayoutTest : public QObject {
     QCOMPARE(client->geometry().top(), form.menuBar()->geometry().bottom() + 1);
 
     // Enlarging moves and resizes nothing.
-    QWidget* text2 = Find(form, "Text2");
+    QWidget* first_term = Find(form, "Text2");
     form.resize(form.width() + 200, form.height() + 150);
     QTRY_COMPARE(client->width(), 593);
-    QCOMPARE(text2->geometry(), QRect(128, 24, 240, 22));
+    QCOMPARE(first_term->geometry(), QRect(128, 24, 240, 22));
     QCOMPARE(Find(form, "Frame3")->geometry(), QRect(8, 8, 377, 216));
   }
 
