@@ -131,6 +131,49 @@ class CompositionBlocker : public QObject {
   }
 };
 
+#endif
+
+class FocusSwitch : public QObject {
+ public:
+  FocusSwitch(QWidget* widget, InputMode mode) : QObject(widget), mode_(mode) {
+    widget->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    // A menu closing hands the focus back without the user having moved it.
+    if (event->type() == QEvent::FocusIn &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::MenuBarFocusReason) {
+      SwitchInputMode(static_cast<QWidget*>(watched), mode_);
+    }
+    return false;
+  }
+
+ private:
+  InputMode mode_;
+};
+
+}  // namespace
+
+void SetInputModeOnFocus(QWidget* widget, InputMode mode) {
+  if (mode == InputMode::JapaneseHiragana) OnePerApplication<CommitKeeper>().Keep(widget);
+  new FocusSwitch(widget, mode);
+#ifndef _WIN32
+  if (mode == InputMode::Off) {
+    new CompositionBlocker(widget);
+    widget->setAttribute(Qt::WA_InputMethodEnabled, false);
+    widget->setInputMethodHints(Qt::ImhLatinOnly | Qt::ImhUrlCharactersOnly |
+                                Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
+  } else {
+    widget->setAttribute(Qt::WA_InputMethodEnabled, true);
+    widget->setInputMethodHints(Qt::ImhNone);
+  }
+#endif
+}
+
+#ifndef _WIN32
+namespace {
+
 // Sends the wanted mode to whichever framework serves the program. Each focus
 // change starts a new request; replies to an older one are dropped.
 class FrameworkSwitch : public QObject {
@@ -192,46 +235,6 @@ class FrameworkSwitch : public QObject {
 void SwitchInputMode(QWidget* widget, InputMode mode) {
   OnePerApplication<FrameworkSwitch>().Request(widget, mode);
 }
-
-namespace {
 #endif
-
-class FocusSwitch : public QObject {
- public:
-  FocusSwitch(QWidget* widget, InputMode mode) : QObject(widget), mode_(mode) {
-    widget->installEventFilter(this);
-  }
-
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    // A menu closing hands the focus back without the user having moved it.
-    if (event->type() == QEvent::FocusIn &&
-        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason &&
-        static_cast<QFocusEvent*>(event)->reason() != Qt::MenuBarFocusReason) {
-      SwitchInputMode(static_cast<QWidget*>(watched), mode_);
-    }
-    return false;
-  }
-
- private:
-  InputMode mode_;
-};
-
-}  // namespace
-
-void SetInputModeOnFocus(QWidget* widget, InputMode mode) {
-  if (mode == InputMode::JapaneseHiragana) OnePerApplication<CommitKeeper>().Keep(widget);
-  new FocusSwitch(widget, mode);
-#ifndef _WIN32
-  if (mode == InputMode::Off) {
-    new CompositionBlocker(widget);
-    widget->setAttribute(Qt::WA_InputMethodEnabled, false);
-    widget->setInputMethodHints(Qt::ImhLatinOnly | Qt::ImhUrlCharactersOnly |
-                                Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
-  } else {
-    widget->setAttribute(Qt::WA_InputMethodEnabled, true);
-    widget->setInputMethodHints(Qt::ImhNone);
-  }
-#endif
-}
 
 }  // namespace kiven3::platform
