@@ -203,16 +203,19 @@ std::pair<double, double> InkRows(const QFont& font, const QString& text, qreal 
   return {first / ratio - margin, (last + 1) / ratio - margin};
 }
 
-// Where the caption's glyphs fall: across its advance, and from the top to
-// the bottom of its ink, in the line the style's alignment gives.
-QRect InkOf(const QFont& font, const QWidget* control, const CaptionSpace& space) {
+// Whether the caption's glyphs lie inside its room: across, its advance;
+// up and down, the rows its glyphs darken in the line the style's
+// alignment gives (some fonts' glyphs reach beyond their line).
+bool Fits(const QWidget* control, const CaptionSpace& space) {
+  const QFont font = control->font();
   const QFontMetrics metrics(font);
   const QSize line_size(metrics.horizontalAdvance(space.text), metrics.height());
   const QRect line =
       QStyle::alignedRect(control->layoutDirection(), space.alignment, line_size, space.line);
+  if (line.left() < space.room.left() || line.right() > space.room.right()) return false;
   const auto [top, bottom] = InkRows(font, space.text, control->devicePixelRatioF());
-  return QRect(QPoint(line.left(), line.top() + qRound(top)),
-               QPoint(line.right(), line.top() + qRound(bottom) - 1));
+  return line.top() + qRound(top) >= space.room.top() &&
+         line.top() + qRound(bottom) - 1 <= space.room.bottom();
 }
 
 // The smallest font the fitting goes down to.
@@ -260,8 +263,7 @@ int FittingPixelSize(QWidget* control, const QFont& given, int largest,
                      const QList<QWidget*>& others) {
   for (int size = largest; size >= kSmallestPixelSize; --size) {
     SetPixelSize(control, given, size);
-    const CaptionSpace space = SpaceOf(control, others);
-    if (space.room.contains(InkOf(control->font(), control, space))) return size;
+    if (Fits(control, SpaceOf(control, others))) return size;
   }
   SetPixelSize(control, given, largest);
   return largest;
@@ -280,7 +282,13 @@ void LayoutBuilder::FitCaptions() {
   std::vector<Fitting> fittings;
   for (QWidget* control : controls) {
     const QFont given = control->font();
-    if (given.pixelSize() <= 0 || SpaceOf(control, controls).text.isEmpty()) continue;
+    // A control too low for any readable text (one hidden under another)
+    // is left as it is.
+    const CaptionSpace space = SpaceOf(control, controls);
+    if (given.pixelSize() <= 0 || space.text.isEmpty() ||
+        space.room.height() < kSmallestPixelSize) {
+      continue;
+    }
     fittings.push_back(
         {control, given, FittingPixelSize(control, given, given.pixelSize(), controls)});
   }
