@@ -23,6 +23,8 @@ test_packages=(
   desktop-file-utils appstream dpkg-dev file libxcb-damage0-dev libxcb-xtest0-dev libxcb-xfixes0-dev
   qt6-gtk-platformtheme qt6-wayland sway grim wtype wl-clipboard xwayland
   fcitx5 fcitx5-mozc fcitx5-frontend-qt6 ibus ibus-mozc python3-gi gir1.2-ibus-1.0 procps
+  # The other Japanese gothics desktops install, each tested as the only one.
+  fonts-noto-cjk fonts-vlgothic fonts-takao-gothic
   # The Windows build: MinGW, Qt's host tools, Wine to run it, NSIS for the
   # installer; xz-utils and dpkg-dev unpack or fetch Qt's source.
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix qt6-base-dev-tools wine wine64

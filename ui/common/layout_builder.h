@@ -90,7 +90,7 @@ class LayoutBuilder {
   void Add(const Placement& place, QWidget* control);
 
   // Once every control is in: stacks each container's controls, chains the
-  // tab order and gives the accessible names.
+  // tab order, gives the accessible names and fits the captions.
   void Finish();
 
   QWidget* Find(std::string_view name) const;
@@ -100,6 +100,12 @@ class LayoutBuilder {
   }
 
  private:
+  // The layout was drawn for the Windows gothic; with a font of wider or
+  // taller glyphs a caption would run out of its control. Each such caption
+  // gets a font just small enough to fit, and a frame's title is lifted
+  // above what lies below it.
+  void FitCaptions();
+
   QWidget* root_;
   std::string_view window_;
   QHash<QString, QWidget*> controls_;

@@ -35,11 +35,14 @@ QStringList SettledFamilies(const QStringList& families) {
 }  // namespace
 
 const QStringList& GothicFamilies() {
+  // The layout was drawn for the Windows face: its metric-compatible
+  // stand-ins come next, then the gothics whose kana are wider; the layout
+  // builder fits a caption that does not fit in one of those.
   static const QStringList families{
       QStringLiteral("ＭＳ Ｐゴシック"),  QStringLiteral("MS PGothic"),
-      QStringLiteral("IPAPGothic"),       QStringLiteral("IPAexGothic"),
-      QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL PGothic"),
-      QStringLiteral("IPAGothic"),        QStringLiteral("TakaoPGothic"),
+      QStringLiteral("IPAPGothic"),       QStringLiteral("TakaoPGothic"),
+      QStringLiteral("IPAexGothic"),      QStringLiteral("VL PGothic"),
+      QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAGothic"),
   };
   return families;
 }

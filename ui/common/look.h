@@ -19,8 +19,9 @@ inline const QColor kExitButtonYellow{0xFF, 0xFF, 0x00};
 inline const QColor kTextOnFixedColour{0x00, 0x00, 0x00};
 
 // The Japanese gothic families the fonts ask for, in order of preference:
-// the Windows faces first, then those Linux desktops ship. The UI list puts
-// the Windows UI faces ahead of the gothic list.
+// the Windows faces first, then those Linux desktops ship, those with the
+// Windows face's widths ahead. The UI list puts the Windows UI faces ahead
+// of the gothic list.
 const QStringList& GothicFamilies();
 const QStringList& UiGothicFamilies();
 

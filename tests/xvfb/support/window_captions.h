@@ -7,25 +7,31 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QVector>
+#include <cmath>
+#include <utility>
 
 namespace kiven3::testing {
 
 struct Caption {
   QString control;  // object name, with the tab or item for strips and lists
   QString text;
-  QRect text_rect;  // where the text is drawn, in window coordinates
-  QRect room;       // what the control leaves for it, in window coordinates
-  bool may_be_cut;  // the layout cuts it off on purpose (long guide lines)
+  QRect text_rect;       // where the text is drawn, in window coordinates
+  QRect room;            // what the control leaves for it, in window coordinates
+  bool may_be_cut;       // the layout cuts it off on purpose (long guide lines)
+  QRect ink{};           // across the text, from the top to the bottom of its glyphs
+  bool covered = false;  // another control lies over some of its glyphs
 };
 
 inline QRect ToWindow(const QWidget* widget, const QRect& rect) {
@@ -40,6 +46,59 @@ inline QRect AlignedText(const QWidget* widget, const QFont& font, const QRect& 
   const QFontMetrics metrics(font);
   const QSize size(metrics.horizontalAdvance(text), metrics.height());
   return QStyle::alignedRect(widget->layoutDirection(), alignment, size, room);
+}
+
+// The rows the glyphs of `text` darken by more than half, from the top of
+// its line, drawn at the screen's pixel ratio: the font's own glyph boxes
+// are not always where the glyphs are drawn. Less than half a pixel over
+// the edge counts as inside.
+inline std::pair<double, double> InkRows(const QFont& font, const QString& text, qreal ratio) {
+  const QFontMetrics metrics(font);
+  // A whole number of pixels at the usual ratios (1.25, 1.5, 2).
+  const int margin = (metrics.height() + 3) / 4 * 4;
+  const QSize size(metrics.horizontalAdvance(text) + 2 * margin, 3 * margin);
+  QImage image(size * ratio, QImage::Format_Grayscale8);
+  image.setDevicePixelRatio(ratio);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setFont(font);
+  painter.setPen(Qt::black);
+  painter.drawText(QRect(QPoint(margin, margin), size), Qt::AlignLeft | Qt::AlignTop, text);
+  painter.end();
+  int first = -1;
+  int last = -1;
+  for (int y = 0; y < image.height(); ++y) {
+    const uchar* row = image.constScanLine(y);
+    for (int x = 0; x < image.width(); ++x) {
+      if (row[x] < 128) {
+        if (first < 0) first = y;
+        last = y;
+        break;
+      }
+    }
+  }
+  if (first < 0) return {0, 0};
+  return {first / ratio - margin, (last + 1) / ratio - margin};
+}
+
+// Where the glyphs of a text drawn in `line` fall: across the text's
+// advance, and from the top to the bottom of their ink.
+inline QRect InkOf(const QWidget* widget, const QFont& font, const QRect& line,
+                   const QString& text) {
+  const auto [top, bottom] = InkRows(font, text, widget->devicePixelRatioF());
+  return QRect(QPoint(line.left(), line.top() + qRound(top)),
+               QPoint(line.right(), line.top() + qRound(bottom) - 1));
+}
+
+// Whether some of the window's rectangle is covered by a control drawn over
+// the widget (or by one of its own controls).
+inline bool CoveredIn(const QWidget* widget, const QRect& window_rect) {
+  for (int y = window_rect.top(); y <= window_rect.bottom(); ++y) {
+    for (int x = window_rect.left(); x <= window_rect.right(); ++x) {
+      if (widget->window()->childAt(QPoint(x, y)) != widget) return true;
+    }
+  }
+  return false;
 }
 
 // Whether the widget is seen at that place of its window: not covered by a
@@ -80,25 +139,30 @@ inline QVector<Caption> WindowCaptions(QWidget* window) {
       const QRect label = frame->style()->subControlRect(QStyle::CC_GroupBox, &option,
                                                          QStyle::SC_GroupBoxLabel, frame);
       // The style sizes the title's rectangle to the text; what bounds it
-      // is the frame itself.
-      AddCaption(captions, frame, name, frame->title(),
-                 AlignedText(frame, frame->font(), label, Qt::AlignLeft | Qt::AlignVCenter,
-                             frame->title()),
-                 frame->rect());
+      // is the frame itself, and nothing may lie over the glyphs.
+      const QRect line = AlignedText(frame, frame->font(), label, Qt::AlignLeft | Qt::AlignVCenter,
+                                     frame->title());
+      AddCaption(captions, frame, name, frame->title(), line, frame->rect());
+      captions.back().ink = ToWindow(frame, InkOf(frame, frame->font(), line, frame->title()));
+      captions.back().covered = CoveredIn(frame, captions.back().ink);
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
       if (label->text().isEmpty()) continue;
       if (!SeenAt(label, ToWindow(label, label->rect()).center())) continue;
       const QRect room = label->contentsRect();
-      AddCaption(captions, label, name, label->text(),
-                 AlignedText(label, label->font(), room, label->alignment(), label->text()), room);
+      const QRect line = AlignedText(label, label->font(), room, label->alignment(), label->text());
+      AddCaption(captions, label, name, label->text(), line, room);
+      captions.back().ink = ToWindow(label, InkOf(label, label->font(), line, label->text()));
+      captions.back().covered =
+          CoveredIn(label, captions.back().ink.intersected(ToWindow(label, label->rect())));
     } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
       QStyleOptionButton option;
       option.initFrom(button);
       option.text = button->text();
       const QRect room =
           button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-      AddCaption(captions, button, name, button->text(),
-                 AlignedText(button, button->font(), room, Qt::AlignCenter, button->text()), room);
+      const QRect line = AlignedText(button, button->font(), room, Qt::AlignCenter, button->text());
+      AddCaption(captions, button, name, button->text(), line, room);
+      captions.back().ink = ToWindow(button, InkOf(button, button->font(), line, button->text()));
     } else if (auto* tabs = qobject_cast<QTabBar*>(widget)) {
       for (int i = 0; i < tabs->count(); ++i) {
         const QRect tab = tabs->tabRect(i);
