@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
+#include <functional>
 #include <new>
 #include <optional>
 #include <span>
@@ -24,7 +26,9 @@
 #include <unistd.h>
 #endif
 
+#include "cli/engines_command.h"
 #include "codecs/module1.h"
+#include "platform/config_dir.h"
 #include "platform/open_address.h"
 #include "search/search_engine.h"
 
@@ -35,11 +39,14 @@ constexpr int kExitBadInput = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitIo = 3;
 constexpr int kExitLaunch = 4;
+constexpr int kExitEngineFile = 5;
 
 constexpr std::string_view kHelp =
     R"(Usage:
   kiven3-url search ENGINE [T1 [T2 [T3]]]
+  kiven3-url search --lines ENGINE
   kiven3-url open ENGINE [T1 [T2 [T3]]]
+  kiven3-url engines
   kiven3-url encode SCHEME [TEXT]
   kiven3-url decode [--hex] [TEXT]
   kiven3-url --help
@@ -55,10 +62,16 @@ Commands:
         google   http://www.google.co.jp/search?... (the query in UTF-8)
         yahoo    http://search.yahoo.co.jp/bin/search?p=... (in EUC-JP)
         baidu    http://www.baidu.com/s?... (in UTF-8)
+      or the name of an engine of the user's engines file (see below).
+      With --lines, reads the terms from standard input instead: each line
+      holds up to three terms separated by tabs and gives one address line.
   open ENGINE [T1 [T2 [T3]]]
       As search, then hands the address to the desktop's launcher (xdg-open
       on Linux, open on macOS) and returns at once, without waiting for it.
       A launcher that cannot be started is an error (exit status 4).
+  engines
+      Lists every engine, one line each, its fields separated by tabs: the
+      name, the encoding, and "built-in" or the engines file and line.
   encode SCHEME [TEXT]
       Prints the percent-encoded form of TEXT, one line. SCHEME is one of:
         utf8     UTF-8 bytes of the text
@@ -95,6 +108,28 @@ Standard input (encode and decode without TEXT):
   encode a text ending in CR, give it as TEXT. When standard output cannot be
   written (the reader has gone), the tool stops at once.
 
+Engines file:
+  $XDG_CONFIG_HOME/kiven3/engines.toml (default ~/.config/kiven3/; on
+  Windows %APPDATA%\kiven3\) adds engines. Each [[engine]] table has:
+    name      used as ENGINE; not one of the built-in names
+    address   "http://" or "https://", with {query} once, after the host
+    encoding  utf-8, euc-jp, shift_jis or unicode-escape (the %u form)
+    blank     optional: how a blank is written, "+" or "%20"
+  For example:
+    [[engine]]
+    name = "shop"
+    address = "http://shop.example.jp/search.php?keyword={query}"
+    encoding = "euc-jp"
+
+    [[engine]]
+    name = "sjis-wiki"
+    address = "https://wiki.example.jp/?cmd=search&word={query}"
+    encoding = "shift_jis"
+    blank = "%20"
+  A bad engine is left out, a file with a TOML syntax error entirely; the
+  errors are reported with file and line by engines, and by search and open
+  when ENGINE is not found and the errors may concern it (exit status 5).
+
 Invalid UTF-8 is refused: overlong forms, encoded surrogates (U+D800 to
 U+DFFF), code points above U+10FFFF, incomplete sequences and stray bytes.
 
@@ -107,6 +142,8 @@ Exit status:
   3  standard input could not be read, standard output could not be
      written, or memory ran out
   4  open: the launcher could not be started
+  5  the engines file has errors: in the engine asked for or the whole file
+     (search, open), or anywhere (engines)
 Errors are reported as one line on standard error.
 )";
 
@@ -306,6 +343,8 @@ constexpr Scheme kSchemes[] = {
 struct LineWork {
   Encoder encoder = nullptr;  // null: decode
   bool hex = false;
+  // Set: the line is done whole (a search needs all its terms at once).
+  std::function<std::optional<std::string>(std::u16string_view, std::string&)> whole_line;
 };
 
 // Hexadecimal pairs separated by blanks; `first` says whether a byte of the
@@ -334,6 +373,13 @@ std::string DecodeText(std::u16string_view text, bool hex, bool first = true) {
 std::optional<std::string> DoLine(const LineWork& work, std::string_view line, std::u16string& text,
                                   Output& output) {
   constexpr std::size_t kPieceSize = 1 << 16;
+  if (work.whole_line) {
+    if (auto error = Utf8ToUtf16(line, text)) return "invalid UTF-8 " + *error;
+    std::string answer;
+    if (auto error = work.whole_line(text, answer)) return error;
+    output.Line(answer);
+    return std::nullopt;
+  }
   if (line.size() > kPieceSize) {
     if (auto error = CheckUtf8(line, nullptr)) return "invalid UTF-8 " + *error;
   }
@@ -439,14 +485,42 @@ int ForEachInputLine(Streams& io, LineWork work) {
   return bad_line ? kExitBadInput : kExitOk;
 }
 
-int RunSearch(Streams& io, bool open, std::span<const std::string_view> operands) {
-  if (operands.empty()) return UsageError(io, "missing ENGINE: google, yahoo or baidu");
-  const kiven3::EngineEntry* entry = nullptr;
-  for (const kiven3::EngineEntry& candidate : kiven3::EngineTable()) {
-    if (candidate.name == operands[0]) entry = &candidate;
+int RunSearch(Streams& io, bool open, bool lines, std::span<const std::string_view> operands) {
+  // The engines file is read only by the commands that name an engine.
+  const std::filesystem::path file = kiven3::platform::EnginesFile();
+  const kiven3::EngineCatalogue catalogue = kiven3::EngineCatalogue::FromFile(file);
+  const std::string names = kiven3::cli::EngineNames(catalogue);
+  if (operands.empty()) return UsageError(io, "missing ENGINE: " + names);
+  const kiven3::cli::EngineChoice choice = kiven3::cli::ChooseEngine(catalogue, operands[0]);
+  if (choice.entry == nullptr && !choice.file_errors.empty()) {
+    for (const std::string& error : choice.file_errors) Report(io, error);
+    Report(io, "no usable engine " + Quoted(operands[0]));
+    return kExitEngineFile;
   }
-  if (entry == nullptr) {
-    return UsageError(io, "unknown engine " + Quoted(operands[0]) + ": use google, yahoo or baidu");
+  if (choice.entry == nullptr) {
+    return UsageError(io, "unknown engine " + Quoted(operands[0]) + ": use " + names);
+  }
+  const kiven3::CatalogueEntry& entry = *choice.entry;
+  if (lines) {
+    if (operands.size() > 1) {
+      return UsageError(io, "no terms with --lines: they come from standard input");
+    }
+    LineWork work;
+    work.whole_line = [&](std::u16string_view line, std::string& address) {
+      std::u16string_view terms[3];
+      for (std::size_t t = 0;; ++t) {
+        const std::size_t tab = line.find(u'\t');
+        if (t == 2 && tab != std::u16string_view::npos) {
+          return std::optional<std::string>("more than three terms");
+        }
+        terms[t] = line.substr(0, tab);
+        if (tab == std::u16string_view::npos) break;
+        line.remove_prefix(tab + 1);
+      }
+      address = catalogue.Search(entry, terms[0], terms[1], terms[2]).address;
+      return std::optional<std::string>();
+    };
+    return ForEachInputLine(io, std::move(work));
   }
   if (operands.size() > 4) return UsageError(io, "too many terms: at most three");
 
@@ -457,15 +531,17 @@ int RunSearch(Streams& io, bool open, std::span<const std::string_view> operands
       return kExitBadInput;
     }
   }
-  const std::string address =
-      kiven3::BuildSearchAddress(entry->engine, terms[0], terms[1], terms[2]).address;
+  const std::string address = catalogue.Search(entry, terms[0], terms[1], terms[2]).address;
   Output output(io.out, io.err);
   output.Line(address);
   // The address is out before the launcher starts.
   if (!output.Flush()) return kExitIo;
   if (open) {
     std::string why;
-    if (!kiven3::platform::OpenAddress(std::u16string(address.begin(), address.end()), &why)) {
+    std::u16string wide;
+    // A user engine's address may hold UTF-8 beside the encoded query.
+    Utf8ToUtf16(address, wide);
+    if (!kiven3::platform::OpenAddress(wide, &why)) {
       Report(io, "cannot open the address: " + why);
       return kExitLaunch;
     }
@@ -486,7 +562,7 @@ int RunEncode(Streams& io, std::span<const std::string_view> operands) {
   if (operands.size() > 2) {
     return UsageError(io, "too many arguments: give one TEXT (quote it), or none to read lines");
   }
-  if (operands.size() == 1) return ForEachInputLine(io, {encoder, false});
+  if (operands.size() == 1) return ForEachInputLine(io, {encoder, false, nullptr});
   std::u16string text;
   if (auto error = Utf8ToUtf16(operands[1], text)) {
     Report(io, "TEXT is not valid UTF-8 " + *error);
@@ -501,7 +577,7 @@ int RunDecode(Streams& io, bool hex, std::span<const std::string_view> operands)
   if (operands.size() > 1) {
     return UsageError(io, "too many arguments: give one TEXT (quote it), or none to read lines");
   }
-  if (operands.empty()) return ForEachInputLine(io, {nullptr, hex});
+  if (operands.empty()) return ForEachInputLine(io, {nullptr, hex, nullptr});
   std::u16string text;
   if (auto error = Utf8ToUtf16(operands[0], text)) {
     Report(io, "TEXT is not valid UTF-8 " + *error);
@@ -516,6 +592,18 @@ int RunDecode(Streams& io, bool hex, std::span<const std::string_view> operands)
   return output.Flush() ? kExitOk : kExitIo;
 }
 
+int RunEngines(Streams& io, std::span<const std::string_view> operands) {
+  if (!operands.empty()) return UsageError(io, "engines takes no arguments");
+  const std::filesystem::path file = kiven3::platform::EnginesFile();
+  const kiven3::EngineCatalogue catalogue = kiven3::EngineCatalogue::FromFile(file);
+  const std::u8string name = file.u8string();
+  Output output(io.out, io.err);
+  output.Write(kiven3::cli::EnginesListing(catalogue, std::string(name.begin(), name.end())));
+  if (!output.Flush()) return kExitIo;
+  for (const kiven3::EngineFileError& error : catalogue.Errors()) Report(io, error.Text());
+  return catalogue.Errors().empty() ? kExitOk : kExitEngineFile;
+}
+
 int PrintHelp(Streams& io) {
   Output output(io.out, io.err);
   output.Write(kHelp);
@@ -523,16 +611,20 @@ int PrintHelp(Streams& io) {
 }
 
 int Run(Streams& io, std::span<const std::string_view> args) {
-  if (args.empty()) return UsageError(io, "missing command: search, open, encode or decode");
+  if (args.empty()) {
+    return UsageError(io, "missing command: search, open, engines, encode or decode");
+  }
   const std::string_view command = args[0];
   if (command == "--help" || command == "-h") return PrintHelp(io);
-  if (command != "search" && command != "open" && command != "encode" && command != "decode") {
+  if (command != "search" && command != "open" && command != "engines" && command != "encode" &&
+      command != "decode") {
     if (command.starts_with("-")) return UsageError(io, "unknown option " + Quoted(command));
     return UsageError(
-        io, "unknown command " + Quoted(command) + ": use search, open, encode or decode");
+        io, "unknown command " + Quoted(command) + ": use search, open, engines, encode or decode");
   }
 
   bool hex = false;
+  bool lines = false;
   std::size_t first = 1;
   while (first < args.size() && args[first].size() > 1 && args[first][0] == '-') {
     const std::string_view option = args[first++];
@@ -540,12 +632,17 @@ int Run(Streams& io, std::span<const std::string_view> args) {
     if (option == "--help" || option == "-h") return PrintHelp(io);
     if (command == "decode" && option == "--hex") {
       hex = true;
+    } else if (command == "search" && option == "--lines") {
+      lines = true;
     } else {
       return UsageError(io, "unknown option " + Quoted(option) + " for " + std::string(command));
     }
   }
   const std::span<const std::string_view> operands = args.subspan(first);
-  if (command == "search" || command == "open") return RunSearch(io, command == "open", operands);
+  if (command == "search" || command == "open") {
+    return RunSearch(io, command == "open", lines, operands);
+  }
+  if (command == "engines") return RunEngines(io, operands);
   if (command == "encode") return RunEncode(io, operands);
   return RunDecode(io, hex, operands);
 }
