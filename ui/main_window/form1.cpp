@@ -14,6 +14,7 @@
 #include <limits>
 #include <utility>
 
+#include "platform/config_dir.h"
 #include "platform/input_method.h"
 #include "platform/open_address.h"
 #include "ui/common/keyword_drag.h"
@@ -25,6 +26,7 @@
 #include "ui/keyword_picker/form3.h"
 #include "ui/main_window/form1_layout.h"
 #include "ui/main_window/help_page.h"
+#include "ui/main_window/search_menu.h"
 #include "ui/main_window/text_box.h"
 
 namespace kiven3::ui {
@@ -160,6 +162,10 @@ Form1::Form1(platform::EditServices& edit, QWidget* parent)
   setFont(DefaultFont());
   SetBackground(this, palette().color(QPalette::Button));
   BuildMenus();
+  // The user's engines, before Help, the bar's last menu.
+  search_menu_ = new SearchMenu(
+      menuBar(), menuBar()->actions().constLast(), platform::EnginesFile(), edit_,
+      [this](const UserEngine& engine) { SearchWith(engine); }, this);
   BuildControls();
   PlaceWindow();
   text2_->setFocus();
@@ -266,6 +272,16 @@ void Form1::Search(SearchEngine engine) {
   }
   const std::string& address = search.address;
   text1_->setText(QString::fromLatin1(address.data(), static_cast<qsizetype>(address.size())));
+  LaunchAddressLine();
+}
+
+void Form1::SearchWith(const UserEngine& engine) {
+  const QString first = text2_->text();
+  const QString second = text3_->text();
+  const QString third = text4_->text();
+  const std::string address =
+      BuildUserSearchAddress(engine, View(first), View(second), View(third)).address;
+  text1_->setText(Text(address));
   LaunchAddressLine();
 }
 

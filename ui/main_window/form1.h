@@ -7,6 +7,7 @@
 
 #include "platform/edit_services.h"
 #include "search/search_engine.h"
+#include "search/user_engines.h"
 
 class QLabel;
 class QLineEdit;
@@ -15,6 +16,7 @@ namespace kiven3::ui {
 
 class Form2ib;
 class Form3;
+class SearchMenu;
 
 // The last encoded query of each engine, kept by the window.
 struct EncodedQueryFields {
@@ -33,6 +35,8 @@ class Form1 : public QMainWindow {
 
   // Builds the engine's address from the term boxes into Text1 and opens it.
   void Search(SearchEngine engine);
+  // The same with an engine of the user's engines file.
+  void SearchWith(const UserEngine& engine);
   // Appends the fragment to the end of Text1, whatever the caret.
   void AppendFragment(const QString& fragment);
   // Opens whatever Text1 holds, unchanged.
@@ -87,6 +91,7 @@ class Form1 : public QMainWindow {
   QLabel* label2_ = nullptr;
   QPointer<Form3> form3_;
   QPointer<Form2ib> form2ib_;
+  SearchMenu* search_menu_ = nullptr;  // the user's engines
 };
 
 }  // namespace kiven3::ui
