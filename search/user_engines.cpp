@@ -262,9 +262,16 @@ class Loader {
 }  // namespace
 
 std::string EngineFileError::Text() const {
+  // Appended piece by piece: GCC 12 warns wrongly (-Wrestrict) about
+  // ":" + std::to_string(line).
   std::string text = file;
-  if (line != 0) text += ":" + std::to_string(line);
-  return text + ": " + message;
+  if (line != 0) {
+    text += ':';
+    text += std::to_string(line);
+  }
+  text += ": ";
+  text += message;
+  return text;
 }
 
 std::string_view EncodingName(QueryEncoding encoding) { return EntryFor(encoding).name; }
