@@ -26,7 +26,7 @@ constexpr std::string_view kQueryMark = "{query}";
 constexpr std::size_t kMaxDotsInALine = 256;
 // Far beyond any list of engines, and small enough that neither the parse
 // nor the menu it fills can take noticeable time.
-constexpr std::uintmax_t kMaxFileSize = 1 << 20;
+constexpr std::size_t kMaxFileSize = 1 << 20;
 
 struct EncodingEntry {
   QueryEncoding encoding;
@@ -329,19 +329,16 @@ UserEngines ReadUserEngines(const std::filesystem::path& file) {
   if (status.type() == std::filesystem::file_type::not_found) return result;
   if (code) return error("cannot be read: " + code.message());
   if (status.type() != std::filesystem::file_type::regular) return error("is not a file");
-  const std::uintmax_t size = std::filesystem::file_size(file, code);
-  if (code) return error("cannot be read: " + code.message());
-  if (size > kMaxFileSize) return error("is larger than 1 MiB; not read");
-
+  // One byte past the limit tells a file that is too large, also one that
+  // grows while it is read.
   std::ifstream in(file, std::ios::binary);
-  std::string text(static_cast<std::size_t>(size), '\0');
-  // A file that grew since is cut at the size taken, and still refused below.
-  if (!in || !in.read(text.data(), static_cast<std::streamsize>(text.size()))) {
+  std::string text(kMaxFileSize + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.bad() || (!in && !in.eof())) {
     return error("cannot be read");
   }
-  if (in.peek() != std::char_traits<char>::eof()) {
-    return error("is larger than 1 MiB; not read");
-  }
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (text.size() > kMaxFileSize) return error("is larger than 1 MiB; not read");
   return ParseUserEngines(text, name);
 }
 

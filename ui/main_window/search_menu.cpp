@@ -61,7 +61,9 @@ void SearchMenu::Build() {
             [this, i] { search_(engines_.engines[i]); });
   }
   if (!engines_.engines.empty()) menu_->addSeparator();
-  connect(menu_->addAction(Text(kReloadCaption)), &QAction::triggered, this, &SearchMenu::Reload);
+  // Queued: reloading rebuilds the menu, the reload item included.
+  connect(menu_->addAction(Text(kReloadCaption)), &QAction::triggered, this, &SearchMenu::Reload,
+          Qt::QueuedConnection);
 }
 
 void SearchMenu::ReportErrorsOnce() {

@@ -254,12 +254,13 @@ class SearchMenuTest : public QObject {
     const QString changed = kWiki + kBadScheme;
     WriteFile(&changed);
     Item(QStringLiteral("エンジンファイルを再読み込み(&R)"))->trigger();
-    QCOMPARE(Captions(SearchMenu()->actions()).first(), QStringLiteral("sjis-wiki"));
+    QTRY_COMPARE(Captions(SearchMenu()->actions()).first(), QStringLiteral("sjis-wiki"));
     QCOMPARE(Captions(SearchMenu()->actions()).size(), 3);
     OpenAndCloseMenu();
     QCOMPARE(edit_.messages.size(), 1);
     // Reloaded again, the same errors are told again.
     Item(QStringLiteral("エンジンファイルを再読み込み(&R)"))->trigger();
+    QCoreApplication::processEvents();  // the reload is queued
     OpenAndCloseMenu();
     QCOMPARE(edit_.messages.size(), 2);
     // Without engines the menu goes, and the bar is as without a file.
