@@ -13,6 +13,7 @@ cd "$(dirname "$(readlink -f "$0")")"
 
 run_packages=(
   cmake ninja-build make g++ pkg-config qt6-base-dev libxcb-cursor0 fonts-ipafont-gothic xdg-utils
+  libtomlplusplus-dev
 )
 # What packaging/build-deb.sh needs besides.
 package_packages=("${run_packages[@]}" dpkg-dev file)

@@ -10,7 +10,7 @@ namespace kiven3::cli {
 Arguments ParseArguments(std::span<const std::string_view> args) {
   Arguments parsed;
   if (args.empty()) {
-    parsed.usage_error = "missing command: search, open, encode or decode";
+    parsed.usage_error = "missing command: search, open, engines, encode or decode";
     return parsed;
   }
   const std::string_view command = args[0];
@@ -19,6 +19,8 @@ Arguments ParseArguments(std::span<const std::string_view> args) {
     parsed.command = Command::Search;
   } else if (command == "open") {
     parsed.command = Command::Open;
+  } else if (command == "engines") {
+    parsed.command = Command::Engines;
   } else if (command == "encode") {
     parsed.command = Command::Encode;
   } else if (command == "decode") {
@@ -28,7 +30,7 @@ Arguments ParseArguments(std::span<const std::string_view> args) {
     return parsed;
   } else {
     parsed.usage_error =
-        "unknown command " + Quoted(command) + ": use search, open, encode or decode";
+        "unknown command " + Quoted(command) + ": use search, open, engines, encode or decode";
     return parsed;
   }
 
@@ -42,6 +44,8 @@ Arguments ParseArguments(std::span<const std::string_view> args) {
     }
     if (parsed.command == Command::Decode && option == "--hex") {
       parsed.hex = true;
+    } else if (parsed.command == Command::Search && option == "--lines") {
+      parsed.lines = true;
     } else {
       parsed.usage_error = "unknown option " + Quoted(option) + " for " + std::string(command);
       return parsed;

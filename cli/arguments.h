@@ -7,11 +7,12 @@
 
 namespace kiven3::cli {
 
-enum class Command { Help, Search, Open, Encode, Decode };
+enum class Command { Help, Search, Open, Engines, Encode, Decode };
 
 struct Arguments {
   Command command = Command::Help;
-  bool hex = false;  // decode --hex
+  bool hex = false;    // decode --hex
+  bool lines = false;  // search --lines
   // Everything after the options: ENGINE and terms, SCHEME and text, or text.
   std::span<const std::string_view> operands;
   // Not empty when the command line cannot be used: what is wrong.

@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -9,7 +10,9 @@
 #include "cli/arguments.h"
 #include "cli/exit_status.h"
 #include "codecs/codecs.h"
+#include "platform/config_dir.h"
 #include "platform/open_address.h"
+#include "search/engine_catalogue.h"
 #include "search/search_engine.h"
 #include "text/hex.h"
 #include "text/utf8.h"
@@ -20,7 +23,9 @@ namespace {
 constexpr std::string_view kHelpBeforeEngines =
     R"(Usage:
   kiven3-url search ENGINE [T1 [T2 [T3]]]
+  kiven3-url search --lines ENGINE
   kiven3-url open ENGINE [T1 [T2 [T3]]]
+  kiven3-url engines
   kiven3-url encode SCHEME [TEXT]
   kiven3-url decode [--hex] [TEXT]
   kiven3-url --help
@@ -49,10 +54,16 @@ constexpr std::string_view HelpAddressTail(SearchEngine engine) {
 }
 
 constexpr std::string_view kHelpAfterEngines =
-    R"(  open ENGINE [T1 [T2 [T3]]]
+    R"(      or the name of an engine of the user's engines file (see below).
+      With --lines, reads the terms from standard input instead: each line
+      holds up to three terms separated by tabs and gives one address line.
+  open ENGINE [T1 [T2 [T3]]]
       As search, then hands the address to the desktop's launcher (xdg-open
       on Linux, open on macOS) and returns at once, without waiting for it.
       A launcher that cannot be started is an error (exit status 4).
+  engines
+      Lists every engine, one line each, its fields separated by tabs: the
+      name, the encoding, and "built-in" or the engines file and line.
   encode SCHEME [TEXT]
       Prints the percent-encoded form of TEXT, one line. SCHEME is one of:
         utf8     UTF-8 bytes of the text
@@ -89,6 +100,28 @@ Standard input (encode and decode without TEXT):
   encode a text ending in CR, give it as TEXT. When standard output cannot be
   written (the reader has gone), the tool stops at once.
 
+Engines file:
+  $XDG_CONFIG_HOME/kiven3/engines.toml (default ~/.config/kiven3/; on
+  Windows %APPDATA%\kiven3\) adds engines. Each [[engine]] table has:
+    name      used as ENGINE; not one of the built-in names
+    address   "http://" or "https://", with {query} once, after the host
+    encoding  utf-8, euc-jp, shift_jis or unicode-escape (the %u form)
+    blank     optional: how a blank is written, "+" or "%20"
+  For example:
+    [[engine]]
+    name = "shop"
+    address = "http://shop.example.jp/search.php?keyword={query}"
+    encoding = "euc-jp"
+
+    [[engine]]
+    name = "sjis-wiki"
+    address = "https://wiki.example.jp/?cmd=search&word={query}"
+    encoding = "shift_jis"
+    blank = "%20"
+  A bad engine is left out, a file with a TOML syntax error entirely; the
+  errors are reported with file and line by engines, and by search and open
+  when ENGINE is not found and the errors concern it (exit status 5).
+
 Invalid UTF-8 is refused: overlong forms, encoded surrogates (U+D800 to
 U+DFFF), code points above U+10FFFF, incomplete sequences and stray bytes.
 
@@ -101,18 +134,25 @@ Exit status:
   3  standard input could not be read, standard output could not be
      written, or memory ran out
   4  open: the launcher could not be started
+  5  the engines file has errors: in the engine asked for or the whole file
+     (search, open), or anywhere (engines)
 Errors are reported as one line on standard error.
 )";
 
-// "google, yahoo or baidu": the command line's engine names.
-std::string EngineNames() {
+// "google, yahoo, baidu or shop": every engine's name, built-in ones first.
+std::string EngineNames(const EngineCatalogue& catalogue) {
+  const std::vector<CatalogueEntry>& entries = catalogue.Entries();
   std::string names;
-  const auto& engines = EngineTable();
-  for (std::size_t i = 0; i < engines.size(); ++i) {
-    if (i > 0) names.append(i + 1 == engines.size() ? " or " : ", ");
-    names.append(engines[i].name);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (i > 0) names.append(i + 1 == entries.size() ? " or " : ", ");
+    names.append(entries[i].name);
   }
   return names;
+}
+
+std::string PathText(const std::filesystem::path& file) {
+  const std::u8string utf8 = file.u8string();
+  return std::string(utf8.begin(), utf8.end());
 }
 
 int UsageError(Streams& io, std::string_view message) {
@@ -156,14 +196,46 @@ std::string DecodeText(std::u16string_view text, bool hex, bool first = true) {
   AppendHex(bytes, first, out);
   return out;
 }
-int RunSearch(Streams& io, bool open, std::span<const std::string_view> operands) {
-  if (operands.empty()) return UsageError(io, "missing ENGINE: " + EngineNames());
-  const EngineEntry* entry = nullptr;
-  for (const EngineEntry& candidate : EngineTable()) {
-    if (candidate.name == operands[0]) entry = &candidate;
+// Up to three terms separated by tabs; a fourth is an error.
+std::optional<std::string> SplitTerms(std::u16string_view line, std::u16string_view (&terms)[3]) {
+  for (std::size_t t = 0;; ++t) {
+    const std::size_t tab = line.find(u'\t');
+    if (t == 2 && tab != std::u16string_view::npos) return "more than three terms";
+    terms[t] = line.substr(0, tab);
+    if (tab == std::u16string_view::npos) return std::nullopt;
+    line.remove_prefix(tab + 1);
   }
+}
+
+int RunSearch(Streams& io, bool open, bool lines, std::span<const std::string_view> operands) {
+  // The engines file is read only by the commands that name an engine.
+  const EngineCatalogue catalogue = EngineCatalogue::FromFile(platform::EnginesFile());
+  if (operands.empty()) return UsageError(io, "missing ENGINE: " + EngineNames(catalogue));
+  const CatalogueEntry* entry = catalogue.Find(operands[0]);
   if (entry == nullptr) {
-    return UsageError(io, "unknown engine " + Quoted(operands[0]) + ": use " + EngineNames());
+    // Only errors that may have left this very engine out make the file the
+    // reason; a name found nowhere is a usage error whatever else is wrong.
+    const std::vector<EngineFileError> errors = catalogue.ErrorsFor(operands[0]);
+    if (errors.empty()) {
+      return UsageError(
+          io, "unknown engine " + Quoted(operands[0]) + ": use " + EngineNames(catalogue));
+    }
+    for (const EngineFileError& error : errors) Report(io, error.Text());
+    Report(io, "no usable engine " + Quoted(operands[0]));
+    return kExitEngineFile;
+  }
+  if (lines) {
+    if (operands.size() > 1) {
+      return UsageError(io, "no terms with --lines: they come from standard input");
+    }
+    LineWork work;
+    work.whole_line = [&](std::u16string_view line, std::string& address) {
+      std::u16string_view terms[3];
+      auto error = SplitTerms(line, terms);
+      if (!error) address = catalogue.Search(*entry, terms[0], terms[1], terms[2]).address;
+      return error;
+    };
+    return ForEachInputLine(io, work);
   }
   if (operands.size() > 4) return UsageError(io, "too many terms: at most three");
 
@@ -174,15 +246,18 @@ int RunSearch(Streams& io, bool open, std::span<const std::string_view> operands
       return kExitBadInput;
     }
   }
-  const std::string address =
-      BuildSearchAddress(entry->engine, terms[0], terms[1], terms[2]).address;
+  const std::string address = catalogue.Search(*entry, terms[0], terms[1], terms[2]).address;
   Output output(io.out, io.err);
   output.Line(address);
   // The address is out before the launcher starts.
   if (!output.Flush()) return kExitIo;
   if (open) {
     std::string why;
-    if (!platform::OpenAddress(std::u16string(address.begin(), address.end()), &why)) {
+    std::u16string wide;
+    // A user engine's address may hold UTF-8 beside the encoded query; a
+    // valid address is all the file lets through.
+    text::Utf8ToUtf16(address, wide);
+    if (!platform::OpenAddress(wide, &why)) {
       Report(io, "cannot open the address: " + why);
       return kExitLaunch;
     }
@@ -204,8 +279,9 @@ int RunEncode(Streams& io, std::span<const std::string_view> operands) {
     return UsageError(io, "too many arguments: give one TEXT (quote it), or none to read lines");
   }
   if (operands.size() == 1) {
-    return ForEachInputLine(
-        io, {[encoder](std::u16string_view piece, bool) { return encoder(piece); }});
+    LineWork work;
+    work.piece = [encoder](std::u16string_view piece, bool) { return encoder(piece); };
+    return ForEachInputLine(io, work);
   }
   std::u16string utf16;
   if (auto error = text::Utf8ToUtf16(operands[1], utf16)) {
@@ -222,10 +298,12 @@ int RunDecode(Streams& io, bool hex, std::span<const std::string_view> operands)
     return UsageError(io, "too many arguments: give one TEXT (quote it), or none to read lines");
   }
   if (operands.empty()) {
-    const auto decode = [hex](std::u16string_view piece, bool first) {
+    LineWork work;
+    work.piece = [hex](std::u16string_view piece, bool first) {
       return DecodeText(piece, hex, first);
     };
-    return ForEachInputLine(io, {decode, true});
+    work.keeps_escapes = true;
+    return ForEachInputLine(io, work);
   }
   std::u16string utf16;
   if (auto error = text::Utf8ToUtf16(operands[0], utf16)) {
@@ -239,6 +317,25 @@ int RunDecode(Streams& io, bool hex, std::span<const std::string_view> operands)
     output.Write(DecodeText(utf16, false));
   }
   return output.Flush() ? kExitOk : kExitIo;
+}
+
+int RunEngines(Streams& io, std::span<const std::string_view> operands) {
+  if (!operands.empty()) return UsageError(io, "engines takes no arguments");
+  const std::filesystem::path file = platform::EnginesFile();
+  const EngineCatalogue catalogue = EngineCatalogue::FromFile(file);
+  // A name may hold blanks, so the fields are separated by tabs.
+  Output output(io.out, io.err);
+  for (const CatalogueEntry& entry : catalogue.Entries()) {
+    output.Write(entry.name);
+    output.Write("\t");
+    output.Write(entry.encoding);
+    output.Write("\t");
+    output.Line(entry.user != nullptr ? PathText(file) + ":" + std::to_string(entry.user->line)
+                                      : "built-in");
+  }
+  if (!output.Flush()) return kExitIo;
+  for (const EngineFileError& error : catalogue.Errors()) Report(io, error.Text());
+  return catalogue.Errors().empty() ? kExitOk : kExitEngineFile;
 }
 
 int PrintHelp(Streams& io) {
@@ -264,7 +361,9 @@ int Run(Streams& io, std::span<const std::string_view> args) {
       return PrintHelp(io);
     case Command::Search:
     case Command::Open:
-      return RunSearch(io, arguments.command == Command::Open, arguments.operands);
+      return RunSearch(io, arguments.command == Command::Open, arguments.lines, arguments.operands);
+    case Command::Engines:
+      return RunEngines(io, arguments.operands);
     case Command::Encode:
       return RunEncode(io, arguments.operands);
     case Command::Decode:

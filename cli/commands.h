@@ -1,4 +1,4 @@
-// kiven3-url's commands: search, open, encode, decode and the help.
+// kiven3-url's commands: search, open, engines, encode, decode and the help.
 #pragma once
 
 #include <span>

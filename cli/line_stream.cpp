@@ -25,6 +25,13 @@ namespace {
 std::optional<std::string> DoLine(const LineWork& work, std::string_view line,
                                   std::u16string& utf16, Output& output) {
   constexpr std::size_t kPieceSize = 1 << 16;
+  if (work.whole_line) {
+    if (auto error = text::Utf8ToUtf16(line, utf16)) return "invalid UTF-8 " + *error;
+    std::string out;
+    if (auto error = work.whole_line(utf16, out)) return error;
+    output.Line(out);
+    return std::nullopt;
+  }
   if (line.size() > kPieceSize) {
     if (auto error = text::ReadUtf8(line, nullptr)) return "invalid UTF-8 " + *error;
   }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -83,6 +84,9 @@ struct LineWork {
   std::function<std::string(std::u16string_view piece, bool first)> piece;
   // No piece ends inside a "%XX" escape.
   bool keeps_escapes = false;
+  // Set: the line is done whole instead (a search needs all its terms at
+  // once), its output put in `out`; an error says why the line cannot be done.
+  std::function<std::optional<std::string>(std::u16string_view line, std::string& out)> whole_line;
 };
 
 // Feeds every line of standard input through the work, one output line per

@@ -14,6 +14,7 @@
 #include <limits>
 #include <utility>
 
+#include "platform/config_dir.h"
 #include "platform/input_method.h"
 #include "platform/open_address.h"
 #include "ui/common/keyword_drag.h"
@@ -26,6 +27,7 @@
 #include "ui/keyword_picker/keyword_picker.h"
 #include "ui/main_window/help_page.h"
 #include "ui/main_window/main_window_layout.h"
+#include "ui/main_window/search_menu.h"
 #include "ui/main_window/text_box.h"
 
 namespace kiven3::ui {
@@ -157,6 +159,11 @@ MainWindow::MainWindow(platform::EditServices& edit, QWidget* parent)
   setFont(DefaultFont());
   SetBackground(this, palette().color(QPalette::Button));
   BuildMenus();
+  // The user's engines, between Edit and Help.
+  QMenu* before = menuBar()->findChild<QMenu*>(Text(layout::kSearchMenuBefore));
+  search_menu_ = new SearchMenu(
+      menuBar(), before->menuAction(), platform::EnginesFile(), edit_,
+      [this](const UserEngine& engine) { SearchWith(engine); }, this);
   BuildControls();
   PlaceWindow();
   term_boxes_[0]->setFocus();
@@ -303,6 +310,17 @@ void MainWindow::SearchWith(SearchEngine engine) {
   const std::string& address = search.address;
   address_line_->setText(
       QString::fromLatin1(address.data(), static_cast<qsizetype>(address.size())));
+  OpenAddressLine();
+}
+
+void MainWindow::SearchWith(const UserEngine& engine) {
+  const QString first = term_boxes_[0]->text();
+  const QString second = term_boxes_[1]->text();
+  const QString third = term_boxes_[2]->text();
+  const std::string address =
+      BuildUserSearchAddress(engine, View(first), View(second), View(third)).address;
+  // A user engine's address may hold UTF-8 beside the encoded query.
+  address_line_->setText(Text(address));
   OpenAddressLine();
 }
 

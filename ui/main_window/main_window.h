@@ -8,6 +8,7 @@
 
 #include "platform/edit_services.h"
 #include "search/search_engine.h"
+#include "search/user_engines.h"
 #include "ui/main_window/action.h"
 
 class QLabel;
@@ -17,6 +18,7 @@ namespace kiven3::ui {
 
 class EngineGuide;
 class KeywordPicker;
+class SearchMenu;
 
 // The last encoded query of each engine, kept by the window.
 struct LastEncodedQueries {
@@ -40,6 +42,8 @@ class MainWindow : public QMainWindow {
   // Builds the engine's address from the term boxes into the address line
   // and opens it.
   void SearchWith(SearchEngine engine);
+  // The same with an engine of the user's engines file.
+  void SearchWith(const UserEngine& engine);
   // Appends the fragment to the end of the address line, whatever the caret.
   void AppendFragment(const QString& fragment);
   // Opens whatever the address line holds, unchanged.
@@ -79,6 +83,7 @@ class MainWindow : public QMainWindow {
   QLabel* drop_relay_ = nullptr;  // takes a dropped keyword on its way into a term box
   QPointer<KeywordPicker> keyword_picker_;
   QPointer<EngineGuide> engine_guide_;
+  SearchMenu* search_menu_ = nullptr;  // the user's engines
 };
 
 }  // namespace kiven3::ui

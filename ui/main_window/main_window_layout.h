@@ -146,6 +146,17 @@ consteval bool MenusAreComplete() {
 }
 static_assert(MenusAreComplete());
 
+// The menu of the user's engines, built at run time, goes in before Help.
+inline constexpr std::string_view kSearchMenuBefore = "menuOp3";
+static_assert(
+    [] {
+      for (const MenuEntry& entry : kMenus) {
+        if (entry.name == kSearchMenuBefore && entry.parent.empty()) return true;
+      }
+      return false;
+    }(),
+    "the search menu goes in before a menu of the bar");
+
 // Messages of the Edit menu's error trap.
 inline constexpr char kCutCopyFailed[] = "そうさに まちがいがありました。";
 inline constexpr char kPasteFailed[] = "まちがいがありました。";

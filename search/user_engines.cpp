@@ -1,0 +1,377 @@
+#include "search/user_engines.h"
+
+#include <array>
+#include <exception>
+#include <fstream>
+#include <optional>
+#include <system_error>
+
+// Debian 12 ships toml++ 3.3 with toml.h only; later versions add toml.hpp.
+#if __has_include(<toml++/toml.hpp>)
+#include <toml++/toml.hpp>
+#else
+#include <toml++/toml.h>
+#endif
+
+#include "codecs/codecs.h"
+
+namespace kiven3 {
+
+namespace {
+
+constexpr std::string_view kQueryMark = "{query}";
+// Each dot of a dotted key or table header nests a table, and toml++ builds
+// and frees nested tables by recursion: a line of many thousands would
+// overflow the stack. Brackets and braces it limits itself.
+constexpr std::size_t kMaxDotsInALine = 256;
+// Far beyond any list of engines, and small enough that neither the parse
+// nor the menu it fills can take noticeable time.
+constexpr std::size_t kMaxFileSize = 1 << 20;
+
+struct EncodingEntry {
+  QueryEncoding encoding;
+  std::string_view name;
+  std::string (*encoder)(std::u16string_view);
+  std::string_view blank;  // how the encoder writes U+0020
+};
+
+// clang-format off
+constexpr std::array<EncodingEntry, 4> kEncodings{{
+    {QueryEncoding::Utf8,          "utf-8",          &codecs::UrlEncodeUtf8,    "+"},
+    {QueryEncoding::EucJp,         "euc-jp",         &codecs::UrlEncodeEucJp,   "+"},
+    {QueryEncoding::ShiftJis,      "shift_jis",      &codecs::UrlEncodeSjis,    "+"},
+    {QueryEncoding::UnicodeEscape, "unicode-escape", &codecs::UrlEncodeUnicode, "%u0020"},
+}};
+// clang-format on
+
+constexpr std::string_view kBlanks[] = {"+", "%20"};
+
+const EncodingEntry& EntryFor(QueryEncoding encoding) {
+  return kEncodings[static_cast<std::size_t>(encoding)];
+}
+
+std::string Quote(std::string_view text) {
+  std::string quoted = "\"";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      static constexpr char kDigits[] = "0123456789ABCDEF";
+      quoted += "\\x";
+      quoted += kDigits[byte >> 4];
+      quoted += kDigits[byte & 0xF];
+    } else {
+      if (c == '"' || c == '\\') quoted += '\\';
+      quoted += c;
+    }
+  }
+  return quoted + "\"";
+}
+
+// U+0080 to U+009F in UTF-8: C2 80 to C2 9F.
+bool HasControlCharacter(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x20 || byte == 0x7F) return true;
+    if (byte == 0xC2 && i + 1 < text.size()) {
+      const auto next = static_cast<unsigned char>(text[i + 1]);
+      if (next >= 0x80 && next <= 0x9F) return true;
+    }
+  }
+  return false;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != prefix[i]) return false;
+  }
+  return true;
+}
+
+// What is wrong with an address, or nothing.
+std::optional<std::string> CheckAddress(std::string_view address) {
+  std::size_t scheme = 0;
+  if (StartsWithNoCase(address, "https://")) {
+    scheme = 8;
+  } else if (StartsWithNoCase(address, "http://")) {
+    scheme = 7;
+  } else {
+    return "address must begin with \"http://\" or \"https://\"";
+  }
+  const std::size_t mark = address.find(kQueryMark);
+  if (mark == std::string_view::npos) return "address has no \"{query}\"";
+  if (address.find(kQueryMark, mark + 1) != std::string_view::npos) {
+    return "address has \"{query}\" more than once";
+  }
+  // The desktop's opener gets the address as one argument: a blank or a
+  // control character would split or hide part of it, and a quote would end
+  // the argument in an opener's command template.
+  for (const char c : address) {
+    if (c == ' ' || c == '"') return "address holds a blank or a quote";
+  }
+  if (HasControlCharacter(address)) return "address holds a control character";
+  // The host comes from the file, never from the terms.
+  std::size_t host_end = address.find_first_of("/?#", scheme);
+  if (host_end == std::string_view::npos) host_end = address.size();
+  if (host_end == scheme) return "address has no host";
+  if (mark < host_end) return "\"{query}\" must come after the host";
+  return std::nullopt;
+}
+
+std::optional<std::string> CheckName(std::string_view name) {
+  if (name.empty()) return "name is empty";
+  if (HasControlCharacter(name)) return "name holds a control character";
+  // The command line would take it for an option.
+  if (name.front() == '-') return "name begins with \"-\"";
+  return std::nullopt;
+}
+
+std::uint32_t LineOf(const toml::node& node) {
+  return static_cast<std::uint32_t>(node.source().begin.line);
+}
+
+class Loader {
+ public:
+  Loader(std::string_view file, UserEngines& result) : file_(file), result_(result) {}
+
+  void Error(std::uint32_t line, std::string engine, std::string message) {
+    result_.errors.push_back({std::string(file_), line, std::move(engine), std::move(message)});
+  }
+
+  void Engines(const toml::table& root) {
+    for (const auto& [key, node] : root) {
+      if (key.str() != "engine") {
+        Error(LineOf(node), "",
+              "unknown key " + Quote(key.str()) + "; engines are [[engine]] tables");
+      }
+    }
+    const toml::node* engines = root.get("engine");
+    if (engines == nullptr) return;
+    const toml::array* array = engines->as_array();
+    if (array == nullptr) {
+      Error(LineOf(*engines), "", "\"engine\" must be written as [[engine]] tables");
+      return;
+    }
+    for (const toml::node& entry : *array) {
+      const toml::table* table = entry.as_table();
+      if (table == nullptr) {
+        Error(LineOf(entry), "", "\"engine\" must be written as [[engine]] tables");
+        continue;
+      }
+      Engine(*table);
+    }
+  }
+
+ private:
+  // A string value, or nothing after reporting why.
+  std::optional<std::string> String(const toml::table& table, std::string_view key,
+                                    const std::string& engine, bool required) {
+    const toml::node* node = table.get(key);
+    if (node == nullptr) {
+      if (required) Error(LineOf(table), engine, Quote(key) + " is missing");
+      return std::nullopt;
+    }
+    const toml::value<std::string>* value = node->as_string();
+    if (value == nullptr) {
+      Error(LineOf(*node), engine, Quote(key) + " must be a string");
+      return std::nullopt;
+    }
+    return value->get();
+  }
+
+  void Engine(const toml::table& table) {
+    // The name first, so every later error can say which engine is left out.
+    std::string name;
+    if (const toml::node* node = table.get("name"); node != nullptr && node->is_string()) {
+      name = node->as_string()->get();
+    }
+    for (const auto& [key, node] : table) {
+      const std::string_view k = key.str();
+      if (k != "name" && k != "address" && k != "encoding" && k != "blank") {
+        Error(LineOf(node), name, "unknown key " + Quote(k));
+        return;
+      }
+    }
+    if (!String(table, "name", name, true)) return;
+    if (auto problem = CheckName(name)) {
+      Error(LineOf(*table.get("name")), name, *problem);
+      return;
+    }
+    for (const EngineEntry& built_in : EngineTable()) {
+      if (built_in.name == name) {
+        Error(LineOf(*table.get("name")), name,
+              "the name " + Quote(name) + " belongs to a built-in engine");
+        return;
+      }
+    }
+    for (const UserEngine& earlier : result_.engines) {
+      if (earlier.name == name) {
+        Error(LineOf(*table.get("name")), name,
+              "the name " + Quote(name) + " is taken already (line " +
+                  std::to_string(earlier.line) + ")");
+        return;
+      }
+    }
+
+    UserEngine engine;
+    engine.name = name;
+    engine.line = LineOf(table);
+    const std::optional<std::string> address = String(table, "address", name, true);
+    if (!address) return;
+    if (auto problem = CheckAddress(*address)) {
+      Error(LineOf(*table.get("address")), name, *problem);
+      return;
+    }
+    engine.address = *address;
+
+    const std::optional<std::string> encoding = String(table, "encoding", name, true);
+    if (!encoding) return;
+    const EncodingEntry* found = nullptr;
+    for (const EncodingEntry& entry : kEncodings) {
+      if (entry.name == *encoding) found = &entry;
+    }
+    if (found == nullptr) {
+      Error(LineOf(*table.get("encoding")), name,
+            "unknown encoding " + Quote(*encoding) +
+                ": use utf-8, euc-jp, shift_jis or unicode-escape");
+      return;
+    }
+    engine.encoding = found->encoding;
+
+    if (table.get("blank") != nullptr) {
+      const std::optional<std::string> blank = String(table, "blank", name, false);
+      if (!blank) return;
+      bool known = false;
+      for (const std::string_view form : kBlanks) known = known || form == *blank;
+      if (!known) {
+        Error(LineOf(*table.get("blank")), name,
+              "unknown blank " + Quote(*blank) + ": use \"+\" or \"%20\"");
+        return;
+      }
+      engine.blank = *blank;
+    }
+    result_.engines.push_back(std::move(engine));
+  }
+
+  std::string_view file_;
+  UserEngines& result_;
+};
+
+}  // namespace
+
+std::string EngineFileError::Text() const {
+  // Appended piece by piece: GCC 12 warns wrongly (-Wrestrict) about
+  // ":" + std::to_string(line).
+  std::string text = file;
+  if (line != 0) {
+    text += ':';
+    text += std::to_string(line);
+  }
+  text += ": ";
+  text += message;
+  return text;
+}
+
+std::string_view EncodingName(QueryEncoding encoding) { return EntryFor(encoding).name; }
+
+std::string_view EncodingNameOf(std::string (*encoder)(std::u16string_view)) {
+  for (const EncodingEntry& entry : kEncodings) {
+    if (entry.encoder == encoder) return entry.name;
+  }
+  return {};
+}
+
+UserEngines ParseUserEngines(std::string_view text, std::string_view file) {
+  UserEngines result;
+  Loader loader(file, result);
+  std::uint32_t line = 1;
+  std::size_t dots = 0;
+  for (const char c : text) {
+    if (c == '\n') {
+      ++line;
+      dots = 0;
+    } else if (c == '.' && ++dots > kMaxDotsInALine) {
+      loader.Error(line, "",
+                   "more than " + std::to_string(kMaxDotsInALine) +
+                       " dots in one line; no engine of the file is used");
+      return result;
+    }
+  }
+  try {
+    const toml::table root = toml::parse(text);
+    loader.Engines(root);
+  } catch (const toml::parse_error& error) {
+    // The whole file is left out: what follows a syntax error cannot be trusted.
+    result.engines.clear();
+    result.errors.clear();
+    loader.Error(static_cast<std::uint32_t>(error.source().begin.line), "",
+                 std::string(error.description()) + "; no engine of the file is used");
+  } catch (const std::exception& error) {
+    result.engines.clear();
+    result.errors.clear();
+    loader.Error(0, "", std::string("cannot be read: ") + error.what());
+  }
+  return result;
+}
+
+UserEngines ReadUserEngines(const std::filesystem::path& file) {
+  UserEngines result;
+  const std::u8string utf8 = file.u8string();
+  const std::string name(utf8.begin(), utf8.end());
+  const auto error = [&](std::string message) {
+    result.errors.push_back({name, 0, "", std::move(message)});
+    return result;
+  };
+  std::error_code code;
+  const std::filesystem::file_status status = std::filesystem::status(file, code);
+  if (status.type() == std::filesystem::file_type::not_found) return result;
+  if (code) return error("cannot be read: " + code.message());
+  if (status.type() != std::filesystem::file_type::regular) return error("is not a file");
+  // One byte past the limit tells a file that is too large, also one that
+  // grows while it is read.
+  std::ifstream in(file, std::ios::binary);
+  std::string text(kMaxFileSize + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.bad() || (!in && !in.eof())) {
+    return error("cannot be read");
+  }
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (text.size() > kMaxFileSize) return error("is larger than 1 MiB; not read");
+  return ParseUserEngines(text, name);
+}
+
+SearchAddress BuildUserSearchAddress(const UserEngine& engine, std::u16string_view first,
+                                     std::u16string_view second, std::u16string_view third) {
+  // Both blanks stay, also around empty terms, as in the built-in searches.
+  std::u16string query;
+  query.reserve(first.size() + second.size() + third.size() + 2);
+  query.append(first).append(1, u' ').append(second).append(1, u' ').append(third);
+
+  const EncodingEntry& entry = EntryFor(engine.encoding);
+  SearchAddress search;
+  search.encoded_query = entry.encoder(query);
+  if (!engine.blank.empty() && engine.blank != entry.blank) {
+    // Only the encoder's blank form: a "+" typed in a term is "%2B" (or
+    // "%u002B") by now, and escapes start only at "%", so no match straddles two.
+    std::string rewritten;
+    rewritten.reserve(search.encoded_query.size());
+    std::string_view rest = search.encoded_query;
+    for (std::size_t at = rest.find(entry.blank); at != std::string_view::npos;
+         at = rest.find(entry.blank)) {
+      rewritten.append(rest.substr(0, at)).append(engine.blank);
+      rest.remove_prefix(at + entry.blank.size());
+    }
+    rewritten.append(rest);
+    search.encoded_query = std::move(rewritten);
+  }
+  const std::size_t mark = engine.address.find(kQueryMark);
+  search.address.reserve(engine.address.size() + search.encoded_query.size());
+  search.address.append(engine.address, 0, mark)
+      .append(search.encoded_query)
+      .append(engine.address, mark + kQueryMark.size());
+  return search;
+}
+
+}  // namespace kiven3
