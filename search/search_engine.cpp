@@ -34,16 +34,19 @@ const EngineEntry& EngineFor(SearchEngine engine) {
   return kEngines[static_cast<std::size_t>(engine)];
 }
 
-SearchAddress BuildSearchAddress(SearchEngine engine, std::u16string_view first,
-                                 std::u16string_view second, std::u16string_view third) {
-  // Both blanks stay, also around empty terms.
+std::u16string JoinTerms(std::u16string_view first, std::u16string_view second,
+                         std::u16string_view third) {
   std::u16string query;
   query.reserve(first.size() + second.size() + third.size() + 2);
   query.append(first).append(1, u' ').append(second).append(1, u' ').append(third);
+  return query;
+}
 
+SearchAddress BuildSearchAddress(SearchEngine engine, std::u16string_view first,
+                                 std::u16string_view second, std::u16string_view third) {
   const EngineEntry& entry = EngineFor(engine);
   SearchAddress search;
-  search.encoded_query = entry.encoder(query);
+  search.encoded_query = entry.encoder(JoinTerms(first, second, third));
   search.address.reserve(kScheme.size() + entry.host.size() + entry.before_query.size() +
                          search.encoded_query.size() + entry.after_query.size());
   search.address.append(kScheme)

@@ -27,8 +27,13 @@ struct SearchAddress {
   std::string encoded_query;
 };
 
-// Joins the three terms with single blanks, encodes the query with the
-// engine's encoder and builds the engine's address around it.
+// The query of a search: the three terms joined with single blanks. Both
+// blanks stay, also around empty terms.
+std::u16string JoinTerms(std::u16string_view first, std::u16string_view second,
+                         std::u16string_view third);
+
+// Joins the three terms (JoinTerms), encodes the query with the engine's
+// encoder and builds the engine's address around it.
 SearchAddress BuildSearchAddress(SearchEngine engine, std::u16string_view first,
                                  std::u16string_view second, std::u16string_view third);
 

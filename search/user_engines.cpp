@@ -344,14 +344,9 @@ UserEngines ReadUserEngines(const std::filesystem::path& file) {
 
 SearchAddress BuildUserSearchAddress(const UserEngine& engine, std::u16string_view first,
                                      std::u16string_view second, std::u16string_view third) {
-  // Both blanks stay, also around empty terms, as in the built-in searches.
-  std::u16string query;
-  query.reserve(first.size() + second.size() + third.size() + 2);
-  query.append(first).append(1, u' ').append(second).append(1, u' ').append(third);
-
   const EncodingEntry& entry = EntryFor(engine.encoding);
   SearchAddress search;
-  search.encoded_query = entry.encoder(query);
+  search.encoded_query = entry.encoder(JoinTerms(first, second, third));
   if (!engine.blank.empty() && engine.blank != entry.blank) {
     // Only the encoder's blank form: a "+" typed in a term is "%2B" (or
     // "%u002B") by now, and escapes start only at "%", so no match straddles two.

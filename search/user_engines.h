@@ -51,7 +51,7 @@ std::string_view EncodingName(QueryEncoding encoding);
 // The name of the encoding a built-in engine's encoder writes.
 std::string_view EncodingNameOf(std::string (*encoder)(std::u16string_view));
 
-// Joins the three terms with single blanks, as the built-in searches do,
+// Joins the three terms (JoinTerms), as the built-in searches do,
 // encodes the query in the engine's encoding, writes its blanks as the
 // engine asks and puts it in place of "{query}".
 SearchAddress BuildUserSearchAddress(const UserEngine& engine, std::u16string_view first,
