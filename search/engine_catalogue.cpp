@@ -27,7 +27,7 @@ const CatalogueEntry* EngineCatalogue::Find(std::string_view name) const {
 std::vector<EngineFileError> EngineCatalogue::ErrorsFor(std::string_view name) const {
   std::vector<EngineFileError> errors;
   for (const EngineFileError& error : user_.errors) {
-    if (error.engine.empty() || error.engine == name) errors.push_back(error);
+    if (error.leaves_out_unnamed || error.engine == name) errors.push_back(error);
   }
   return errors;
 }

@@ -34,7 +34,8 @@ class EngineCatalogue {
   const CatalogueEntry* Find(std::string_view name) const;
   const std::vector<EngineFileError>& Errors() const { return user_.errors; }
   // The errors that may be why no engine of that name was found: those of
-  // an engine of the name, and those that have no name to tell.
+  // an engine of the name, and those that leave out engines whose names
+  // cannot be told (the whole file, say). Others concern other engines.
   std::vector<EngineFileError> ErrorsFor(std::string_view name) const;
 
   SearchAddress Search(const CatalogueEntry& entry, std::u16string_view first,

@@ -139,6 +139,11 @@ class Loader {
   void Error(std::uint32_t line, std::string engine, std::string message) {
     result_.errors.push_back({std::string(file_), line, std::move(engine), std::move(message)});
   }
+  // An error that leaves out engines whose names cannot be told.
+  void ErrorAboutAll(std::uint32_t line, std::string message) {
+    Error(line, "", std::move(message));
+    result_.errors.back().leaves_out_unnamed = true;
+  }
 
   void Engines(const toml::table& root) {
     for (const auto& [key, node] : root) {
@@ -151,13 +156,13 @@ class Loader {
     if (engines == nullptr) return;
     const toml::array* array = engines->as_array();
     if (array == nullptr) {
-      Error(LineOf(*engines), "", "\"engine\" must be written as [[engine]] tables");
+      ErrorAboutAll(LineOf(*engines), "\"engine\" must be written as [[engine]] tables");
       return;
     }
     for (const toml::node& entry : *array) {
       const toml::table* table = entry.as_table();
       if (table == nullptr) {
-        Error(LineOf(entry), "", "\"engine\" must be written as [[engine]] tables");
+        ErrorAboutAll(LineOf(entry), "\"engine\" must be written as [[engine]] tables");
         continue;
       }
       Engine(*table);
@@ -293,9 +298,8 @@ UserEngines ParseUserEngines(std::string_view text, std::string_view file) {
       ++line;
       dots = 0;
     } else if (c == '.' && ++dots > kMaxDotsInALine) {
-      loader.Error(line, "",
-                   "more than " + std::to_string(kMaxDotsInALine) +
-                       " dots in one line; no engine of the file is used");
+      loader.ErrorAboutAll(line, "more than " + std::to_string(kMaxDotsInALine) +
+                                     " dots in one line; no engine of the file is used");
       return result;
     }
   }
@@ -306,12 +310,12 @@ UserEngines ParseUserEngines(std::string_view text, std::string_view file) {
     // The whole file is left out: what follows a syntax error cannot be trusted.
     result.engines.clear();
     result.errors.clear();
-    loader.Error(static_cast<std::uint32_t>(error.source().begin.line), "",
-                 std::string(error.description()) + "; no engine of the file is used");
+    loader.ErrorAboutAll(static_cast<std::uint32_t>(error.source().begin.line),
+                         std::string(error.description()) + "; no engine of the file is used");
   } catch (const std::exception& error) {
     result.engines.clear();
     result.errors.clear();
-    loader.Error(0, "", std::string("cannot be read: ") + error.what());
+    loader.ErrorAboutAll(0, std::string("cannot be read: ") + error.what());
   }
   return result;
 }
@@ -321,7 +325,7 @@ UserEngines ReadUserEngines(const std::filesystem::path& file) {
   const std::u8string utf8 = file.u8string();
   const std::string name(utf8.begin(), utf8.end());
   const auto error = [&](std::string message) {
-    result.errors.push_back({name, 0, "", std::move(message)});
+    result.errors.push_back({name, 0, "", std::move(message), true});
     return result;
   };
   std::error_code code;

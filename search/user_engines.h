@@ -30,6 +30,9 @@ struct EngineFileError {
   std::uint32_t line = 0;  // 0: the file as a whole
   std::string engine;      // the name of the engine left out, when it has one
   std::string message;
+  // What it leaves out cannot be told by name: the whole file (it cannot be
+  // read or parsed), or engines not written as [[engine]] tables.
+  bool leaves_out_unnamed = false;
 
   // "FILE:LINE: MESSAGE", or "FILE: MESSAGE" for the file as a whole.
   std::string Text() const;

@@ -213,6 +213,26 @@ std::vector<Case> Cases() {
        "",
        "kiven3-url: unknown engine \"shops\": use google, yahoo, baidu or shop "
        "(see kiven3-url --help)\n"},
+      // Errors about other engines, or about no engine, do not make an
+      // unknown name the file's fault.
+      {"UnknownNameBesideErrorsAboutOthersIsAUsageError",
+       "colour = \"blue\"\n" + kShop + kBadScheme +
+           "[[engine]]\naddress = \"http://x.example.jp/?q={query}\"\nencoding = \"utf-8\"\n",
+       {"search", "shops"},
+       "",
+       2,
+       "",
+       "kiven3-url: unknown engine \"shops\": use google, yahoo, baidu or shop "
+       "(see kiven3-url --help)\n"},
+      {"EnginesNotWrittenAsTablesMayHoldTheName",
+       "[engine]\nname = \"shop\"\naddress = \"http://x.example.jp/?q={query}\"\n"
+       "encoding = \"utf-8\"\n",
+       {"open", "shop"},
+       "",
+       5,
+       "",
+       "kiven3-url: FILE:1: \"engine\" must be written as [[engine]] tables\n"
+       "kiven3-url: no usable engine \"shop\"\n"},
   };
 }
 
