@@ -14,6 +14,7 @@
 #endif
 
 #include "codecs/codecs.h"
+#include "text/hex.h"
 
 namespace kiven3 {
 
@@ -55,10 +56,9 @@ std::string Quote(std::string_view text) {
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x20 || byte == 0x7F) {
-      static constexpr char kDigits[] = "0123456789ABCDEF";
       quoted += "\\x";
-      quoted += kDigits[byte >> 4];
-      quoted += kDigits[byte & 0xF];
+      quoted += text::kHexDigits[byte >> 4];
+      quoted += text::kHexDigits[byte & 0xF];
     } else {
       if (c == '"' || c == '\\') quoted += '\\';
       quoted += c;
