@@ -26,14 +26,7 @@ fail() {
   exit 1
 }
 
-start_openbox "$work" || fail "openbox did not start"
-PATH="$support:$PATH" KIVEN3_LAUNCH_LOG=/dev/null "$program" &
-app=$!
-poll window_titled '^サーチエンジン起動 KIVEN 3$' || fail "no main window"
-main=$window
-framed() { xprop -id "$main" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='; }
-poll framed || fail "openbox did not frame the main window"
-poll window_viewable || fail "the main window did not map"
+start_main_window "$work" "$program" || fail "the main window did not come up"
 
 # The main window once its first paint has landed (two identical grabs in a
 # row), cut from the screen with openbox's frame.

@@ -27,14 +27,8 @@ fail() {
 
 mkdir -p "$work/config/kiven3"
 cp "$tools/../docs/engines.toml" "$work/config/kiven3/engines.toml"
-start_openbox "$work" || fail "openbox did not start"
-XDG_CONFIG_HOME=$work/config PATH="$support:$PATH" KIVEN3_LAUNCH_LOG=/dev/null "$program" &
-app=$!
-poll window_titled '^サーチエンジン起動 KIVEN 3$' || fail "no main window"
-main=$window
-framed() { xprop -id "$main" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='; }
-poll framed || fail "openbox did not frame the main window"
-poll window_viewable || fail "the main window did not map"
+start_main_window "$work" "$program" XDG_CONFIG_HOME="$work/config" ||
+  fail "the main window did not come up"
 sleep 0.5
 xdotool key --window "$main" alt+s
 menu_shown() { xdotool search --onlyvisible --class kiven3 2>/dev/null | grep -vqx "$main"; }

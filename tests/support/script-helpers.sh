@@ -60,3 +60,21 @@ engine_case() {
     $1 == name && field in column { print $column[field]; found = 1; exit }
     END { exit !found }' "$(dirname "${BASH_SOURCE[0]}")/engine_addresses.tsv"
 }
+
+# Starts kiven3 under openbox (its configuration in DIR) with the fake
+# launcher first on PATH and the NAME=VALUE settings given, and waits until
+# its main window is framed and mapped; the process id goes to $app, the
+# window's id to $main. start_main_window DIR PROGRAM [NAME=VALUE...]
+start_main_window() {
+  local dir=$1 program=$2 support
+  shift 2
+  support=$(dirname "${BASH_SOURCE[0]}")
+  start_openbox "$dir" || { echo "openbox did not start" >&2; return 1; }
+  env "$@" PATH="$support:$PATH" KIVEN3_LAUNCH_LOG=/dev/null "$program" &
+  app=$!
+  poll window_titled '^サーチエンジン起動 KIVEN 3$' || { echo "no main window" >&2; return 1; }
+  main=$window
+  framed() { xprop -id "$main" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='; }
+  poll framed || { echo "openbox did not frame the main window" >&2; return 1; }
+  poll window_viewable || { echo "the main window did not map" >&2; return 1; }
+}
