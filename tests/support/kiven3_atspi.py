@@ -59,6 +59,14 @@ def find_application():
     return None
 
 
+def role_name(accessible):
+    """The name of the accessible's role as libatspi 2.46 spells it: 2.56
+    calls a push button "button" (the role itself is unchanged)."""
+    if accessible.getRole() == pyatspi.ROLE_PUSH_BUTTON:
+        return "push button"
+    return accessible.getRoleName()
+
+
 def collect(node, role=None, found=None):
     """Every accessible of the role (of any role: None) below node, by name."""
     found = {} if found is None else found

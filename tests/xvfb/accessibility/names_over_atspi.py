@@ -15,7 +15,7 @@ import sys
 
 sys.path.insert(0, sys.argv[2])
 from kiven3_atspi import (check, failures, find_application, finish, poll,  # noqa: E402
-                          running_kiven3)
+                          role_name, running_kiven3)
 
 # Roles whose controls must carry a name.
 NAMED_ROLES = {"panel", "frame", "label", "push button", "text", "page tab", "page tab list",
@@ -49,7 +49,7 @@ FIRST_KEYWORDS = ["ショッピング", "オリジナルグッズ", "モール",
                   "産地直送", "雑貨", "売ります", "買います", "オークション"]
 INSTRUCTION = "名称をマウスでポイントしキーワード入力ボックスへドラッグ＆ドロップ"
 PICKER = (
-    [("frame", "検索語句一覧"), ("page tab list", TABS[0]), ("label", INSTRUCTION),
+    [("panel", "検索語句一覧"), ("page tab list", TABS[0]), ("label", INSTRUCTION),
      # The strip's scroll arrows, in Japanese like everything else.
      ("push button", "左へスクロール"), ("push button", "右へスクロール")]
     + [("page tab", tab) for tab in TABS]
@@ -65,7 +65,11 @@ def walk(node, containers, found):
     for child in node:
         if child is None:
             continue
-        role, name = child.getRoleName(), child.name
+        role, name = role_name(child), child.name
+        # A bordered frame inside a window: Qt 6.4 reports it as a frame,
+        # Qt 6.8 as a panel.
+        if role == "frame":
+            role = "panel"
         found.append((role, name, list(containers)))
         above = containers + [name] if role in CAPTIONED_CONTAINERS and name else containers
         walk(child, above, found)
@@ -76,7 +80,7 @@ def nodes(node):
     """Every accessible below node, with its role."""
     for child in node:
         if child is not None:
-            yield child.getRoleName(), child
+            yield role_name(child), child
             yield from nodes(child)
 
 
@@ -113,7 +117,7 @@ def press(node, name):
     for child in node:
         if child is None:
             continue
-        if child.getRoleName() == "push button" and child.name == name:
+        if role_name(child) == "push button" and child.name == name:
             child.queryAction().doAction(0)
             return True
         if press(child, name):
