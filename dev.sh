@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds, runs and tests kiven3 on Debian 12.
+# Sets up, builds, runs and tests kiven3 on Debian 12 (bookworm) and Debian 13
+# (trixie).
 #
 #   ./dev.sh run     install what is missing, build, start kiven3
 #   ./dev.sh test    install what is missing, build, run every test
@@ -16,9 +17,12 @@ run_packages=(
 )
 # What packaging/build-deb.sh needs besides.
 package_packages=("${run_packages[@]}" dpkg-dev file)
+# Only names that every supported release has: libclang-rt-dev is the
+# fuzzers' run-time library of the release's default clang (clang 14 on
+# Debian 12, 19 on Debian 13), as clang itself is.
 test_packages=(
   "${run_packages[@]}"
-  googletest libgtest-dev libbenchmark-dev libcurl4-openssl-dev clang libclang-rt-14-dev
+  googletest libgtest-dev libbenchmark-dev libcurl4-openssl-dev clang libclang-rt-dev
   xvfb xauth x11-utils xdotool imagemagick xclip openbox dbus at-spi2-core python3 python3-pyatspi
   desktop-file-utils appstream dpkg-dev file libxcb-damage0-dev libxcb-xtest0-dev libxcb-xfixes0-dev
   qt6-gtk-platformtheme qt6-wayland sway grim wtype wl-clipboard xwayland
