@@ -86,7 +86,7 @@ mkdir -p "$apt_dir/lists/partial" "$apt_dir/archives/partial" "$apt_dir/sources.
 keyring=/usr/share/keyrings/debian-archive-keyring.gpg
 signed_by=
 [ -f "$keyring" ] && signed_by="[signed-by=$keyring] "
-printf 'deb-src %s%s %s %s-updates main\n' "$signed_by" "$mirror" "$suite" "$suite" \
+printf 'deb-src %s%s %s main\n' "$signed_by" "$mirror" "$suite" "$signed_by" "$mirror" "$suite-updates" \
   >"$apt_dir/sources.list"
 : >"$apt_dir/status"
 apt_options=(
