@@ -10,20 +10,26 @@
 # - runs `./dev.sh test` to its end (with --no-windows: without the Windows
 #   build, which the other release's check can run).
 #
-#   sudo tools/fresh-machine-check.sh [--no-windows] [RELEASE [ROOT_DIR]]
+#   sudo tools/fresh-machine-check.sh [--fresh] [--no-windows] [RELEASE [ROOT_DIR]]
 #
 # RELEASE is bookworm (Debian 12, the default) or trixie (Debian 13). Needs
-# root and debootstrap. The package mirror is taken from this machine's apt
-# sources (or $MIRROR). ROOT_DIR defaults to /var/tmp/kiven3-fresh-RELEASE and
-# is reused when it already holds a root (delete it for a truly fresh start).
-# Each step's time is printed as it ends.
+# root; installs debootstrap when it is missing. The package mirror is taken
+# from this machine's apt sources (or $MIRROR). ROOT_DIR defaults to
+# /var/tmp/kiven3-fresh-RELEASE and is reused when it already holds a root;
+# --fresh deletes it first, for a truly fresh start. Each step's time is
+# printed as it ends.
 set -euo pipefail
 repo=$(cd "$(dirname "$(readlink -f "$0")")/.." && pwd)
 test_args=()
-if [ "${1:-}" = --no-windows ]; then
-  test_args=(--no-windows)
+fresh=
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --no-windows) test_args=(--no-windows) ;;
+    --fresh) fresh=1 ;;
+    *) break ;;
+  esac
   shift
-fi
+done
 release=${1:-bookworm}
 case "$release" in
   bookworm | trixie) ;;
@@ -32,7 +38,10 @@ esac
 root=${2:-/var/tmp/kiven3-fresh-$release}
 
 [ "$(id -u)" -eq 0 ] || { echo "fresh-machine-check: run as root" >&2; exit 2; }
-command -v debootstrap >/dev/null || { echo "fresh-machine-check: apt-get install debootstrap" >&2; exit 2; }
+if ! command -v debootstrap >/dev/null; then
+  echo "== installing debootstrap"
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends debootstrap >/dev/null
+fi
 
 mirror=${MIRROR:-}
 if [ -z "$mirror" ]; then
@@ -49,6 +58,16 @@ step_done() {
   step_start=$SECONDS
 }
 
+if [ -n "$fresh" ] && [ -e "$root" ]; then
+  # Never through a mount left behind: that would delete the machine's own
+  # /dev or /sys.
+  if findmnt -rn -o TARGET | grep -q -F "$root/"; then
+    echo "fresh-machine-check: something is still mounted below $root" >&2
+    exit 1
+  fi
+  echo "== deleting the old root $root"
+  rm -rf --one-file-system "$root"
+fi
 if [ ! -x "$root/bin/bash" ]; then
   echo "== debootstrap $release into $root"
   debootstrap --variant=minbase "$release" "$root" "$mirror" >/dev/null
