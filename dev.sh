@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Sets up, builds, runs and tests kiven3 on Debian 12.
+# Sets up, builds, runs and tests kiven3 on Debian 12 (bookworm) and Debian 13
+# (trixie).
 #
 #   ./dev.sh run     install what is missing, build, start kiven3
 #   ./dev.sh test    install what is missing, build, run every test
+#   ./dev.sh test --no-windows   the same without the Windows build
 #   ./dev.sh build   install what is missing, build
 #   ./dev.sh package-deps   install what packaging/build-deb.sh needs
 #
@@ -17,17 +19,22 @@ run_packages=(
 )
 # What packaging/build-deb.sh needs besides.
 package_packages=("${run_packages[@]}" dpkg-dev file)
+# Only names that every supported release has: libclang-rt-dev is the
+# fuzzers' run-time library of the release's default clang (clang 14 on
+# Debian 12, 19 on Debian 13), as clang itself is.
 test_packages=(
   "${run_packages[@]}"
-  googletest libgtest-dev libbenchmark-dev libcurl4-openssl-dev clang libclang-rt-14-dev
+  googletest libgtest-dev libbenchmark-dev libcurl4-openssl-dev clang libclang-rt-dev
   xvfb xauth x11-utils xdotool imagemagick xclip openbox dbus at-spi2-core python3 python3-pyatspi
   desktop-file-utils appstream dpkg-dev file libxcb-damage0-dev libxcb-xtest0-dev libxcb-xfixes0-dev
   qt6-gtk-platformtheme qt6-wayland sway grim wtype wl-clipboard xwayland
   fcitx5 fcitx5-mozc fcitx5-frontend-qt6 ibus ibus-mozc python3-gi gir1.2-ibus-1.0 procps
   # The other Japanese gothics desktops install, each tested as the only one.
   fonts-noto-cjk fonts-vlgothic fonts-takao-gothic
-  # The Windows build: MinGW, Qt's host tools, Wine to run it, NSIS for the
-  # installer; xz-utils and dpkg-dev unpack or fetch Qt's source.
+)
+# The Windows build: MinGW, Qt's host tools, Wine to run it, NSIS for the
+# installer; xz-utils and dpkg-dev unpack or fetch Qt's source.
+windows_packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix qt6-base-dev-tools wine wine64
   fonts-wine nsis xz-utils
 )
@@ -55,6 +62,12 @@ ensure_packages() {
     echo "  apt-get update && $line" >&2
     exit 1
   fi
+}
+
+# The comment at the top of this file.
+usage() {
+  awk 'NR > 1 && /^#/ { sub(/^# ?/, ""); print; next } NR > 1 { exit }' "$0"
+  exit 2
 }
 
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -99,11 +112,21 @@ case "${1:-}" in
     ensure_packages "${package_packages[@]}"
     ;;
   build)
-    ensure_packages "${test_packages[@]}"
+    ensure_packages "${test_packages[@]}" "${windows_packages[@]}"
     configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIVEN3_BENCH=ON
     ;;
   test)
-    ensure_packages "${test_packages[@]}"
+    windows=1
+    case "${2:-}" in
+      "") ;;
+      --no-windows) windows= ;;
+      *) usage ;;
+    esac
+    if [ -n "$windows" ]; then
+      ensure_packages "${test_packages[@]}" "${windows_packages[@]}"
+    else
+      ensure_packages "${test_packages[@]}"
+    fi
     status=0
     # Everything, the windows included, with the benchmarks compiled.
     configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIVEN3_BENCH=ON
@@ -117,14 +140,15 @@ case "${1:-}" in
       -DKIVEN3_TESTS=ON -DKIVEN3_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
     run_ctest build-fuzz -L fuzz || status=1
     # The Windows build, cross-compiled with MinGW and tested under Wine.
-    packaging/windows/build.sh build-windows
-    run_ctest build-windows || status=1
+    if [ -n "$windows" ]; then
+      packaging/windows/build.sh build-windows
+      run_ctest build-windows || status=1
+    fi
     echo
     echo "all: $passed passed, $failed failed"
     exit $status
     ;;
   *)
-    sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'
-    exit 2
+    usage
     ;;
 esac

@@ -6,7 +6,7 @@
 #   packaging/check-installed.sh [PREFIX]      (default: /usr)
 set -u
 prefix=${1:-/usr}
-id=example.kiven3.kiven3
+id=com.example.kiven3
 status=0
 fail() { echo "check-installed: $*" >&2; status=1; }
 
@@ -43,7 +43,7 @@ if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$prefix/share/applications/$id.desktop" || fail "desktop entry invalid"
 fi
 if command -v appstreamcli >/dev/null; then
-  appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" >/dev/null ||
+  "$(dirname "$0")/validate-metainfo.sh" "$prefix/share/metainfo/$id.metainfo.xml" >/dev/null ||
     fail "metainfo invalid"
 fi
 

@@ -28,7 +28,7 @@ else
   echo "desktop-file-validate not found: desktop entry not validated"
 fi
 if command -v appstreamcli >/dev/null; then
-  appstreamcli validate --no-net "$root/share/metainfo/$id.metainfo.xml" || status=1
+  "$(dirname "$0")/validate-metainfo.sh" "$root/share/metainfo/$id.metainfo.xml" || status=1
 else
   echo "appstreamcli not found: metainfo not validated"
 fi

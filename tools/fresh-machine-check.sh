@@ -1,25 +1,47 @@
 #!/usr/bin/env bash
-# Checks that the README's commands do all set-up on a clean Debian 12:
-# builds a minimal Debian 12 root with debootstrap, copies the committed tree
-# in, then inside it
+# Checks that the README's commands do all set-up on a clean Debian release:
+# builds a minimal root of that release with debootstrap, copies the committed
+# tree in, then inside it
 # - builds the package on the bare root with `packaging/build-deb.sh`,
 #   installs it with apt and checks the installed package, then removes it;
 # - runs `./dev.sh run` under Xvfb until the main window appears;
 # - on that set-up, does the README's plain source build and install (into a
 #   scratch root) and checks what it installed;
-# - runs `./dev.sh test` to its end.
+# - runs `./dev.sh test` to its end (with --no-windows: without the Windows
+#   build, which the other release's check can run).
 #
-#   sudo tools/fresh-machine-check.sh [ROOT_DIR]
+#   sudo tools/fresh-machine-check.sh [--fresh] [--no-windows] [RELEASE [ROOT_DIR]]
 #
-# Needs root and debootstrap. The package mirror is taken from this machine's
-# apt sources (or $MIRROR). ROOT_DIR defaults to /var/tmp/kiven3-fresh and is
-# reused when it already holds a root (delete it for a truly fresh start).
+# RELEASE is bookworm (Debian 12, the default) or trixie (Debian 13). Needs
+# root; installs debootstrap when it is missing. The package mirror is taken
+# from this machine's apt sources (or $MIRROR). ROOT_DIR defaults to
+# /var/tmp/kiven3-fresh-RELEASE and is reused when it already holds a root;
+# --fresh deletes it first, for a truly fresh start. Each step's time is
+# printed as it ends.
 set -euo pipefail
 repo=$(cd "$(dirname "$(readlink -f "$0")")/.." && pwd)
-root=${1:-/var/tmp/kiven3-fresh}
+test_args=()
+fresh=
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --no-windows) test_args=(--no-windows) ;;
+    --fresh) fresh=1 ;;
+    *) break ;;
+  esac
+  shift
+done
+release=${1:-bookworm}
+case "$release" in
+  bookworm | trixie) ;;
+  *) echo "fresh-machine-check: RELEASE is bookworm or trixie, not \"$release\"" >&2; exit 2 ;;
+esac
+root=${2:-/var/tmp/kiven3-fresh-$release}
 
 [ "$(id -u)" -eq 0 ] || { echo "fresh-machine-check: run as root" >&2; exit 2; }
-command -v debootstrap >/dev/null || { echo "fresh-machine-check: apt-get install debootstrap" >&2; exit 2; }
+if ! command -v debootstrap >/dev/null; then
+  echo "== installing debootstrap"
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends debootstrap >/dev/null
+fi
 
 mirror=${MIRROR:-}
 if [ -z "$mirror" ]; then
@@ -28,9 +50,28 @@ if [ -z "$mirror" ]; then
 fi
 [ -n "$mirror" ] || { echo "fresh-machine-check: no mirror found; set MIRROR" >&2; exit 2; }
 
+step_start=$SECONDS
+# Ends a step: prints how long it took.
+step_done() {
+  local took=$((SECONDS - step_start))
+  echo "   ($((took / 60)) min $((took % 60)) s)"
+  step_start=$SECONDS
+}
+
+if [ -n "$fresh" ] && [ -e "$root" ]; then
+  # Never through a mount left behind: that would delete the machine's own
+  # /dev or /sys.
+  if findmnt -rn -o TARGET | grep -q -F "$root/"; then
+    echo "fresh-machine-check: something is still mounted below $root" >&2
+    exit 1
+  fi
+  echo "== deleting the old root $root"
+  rm -rf --one-file-system "$root"
+fi
 if [ ! -x "$root/bin/bash" ]; then
-  echo "== debootstrap bookworm into $root"
-  debootstrap --variant=minbase bookworm "$root" "$mirror" >/dev/null
+  echo "== debootstrap $release into $root"
+  debootstrap --variant=minbase "$release" "$root" "$mirror" >/dev/null
+  step_done
 fi
 
 mounts=(proc sys dev dev/pts)
@@ -60,6 +101,8 @@ echo "== a desktop to show the window on (not part of the README's set-up)"
 in_root bash -c 'apt-get update -qq && DEBIAN_FRONTEND=noninteractive \
   apt-get install -y -qq --no-install-recommends xvfb xauth x11-utils >/dev/null'
 
+step_done
+
 echo "== packaging/build-deb.sh and apt install, on the bare root"
 in_root bash -c '
   cd /root/kiven3
@@ -68,6 +111,7 @@ in_root bash -c '
   packaging/check-installed.sh
   DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq kiven3 >/dev/null
 '
+step_done
 
 echo "== ./dev.sh run"
 in_root bash -c '
@@ -89,6 +133,7 @@ in_root bash -c '
   kill "$xvfb" 2>/dev/null || true
   if [ -z "${found:-}" ]; then tail -n 30 /tmp/run.log; exit 1; fi
 '
+step_done
 
 echo "== the plain source build, on the set-up of ./dev.sh run"
 in_root bash -c '
@@ -99,6 +144,10 @@ in_root bash -c '
   DESTDIR=/tmp/plain-root cmake --install build-plain >/dev/null
   packaging/check-installed.sh /tmp/plain-root/usr/local
 '
+step_done
 
-echo "== ./dev.sh test"
-in_root bash -c 'cd /root/kiven3 && ./dev.sh test'
+echo "== ./dev.sh test ${test_args[*]}"
+status=0
+in_root bash -c 'cd /root/kiven3 && ./dev.sh test "$@"' dev.sh "${test_args[@]}" || status=$?
+step_done
+exit $status

@@ -631,6 +631,7 @@ void WriteResults(const Options& options, const std::vector<RunResult>& results,
   const size_t bare_runs = Collect(results, "bare", [](const RunResult&) { return 0.0; }).size();
   summary << "Runs: " << kiven3_runs << " kiven3, " << bare_runs << " bare (interleaved, "
           << options.warmup << " warm-up round not counted); failed runs: " << failures
+          << ", runs whose clicks failed: " << click_failures
           << ". Load average before: " << load_before << ", after: " << load_after << ".\n\n";
   summary << "Median (10th – 90th percentile):\n\n";
   std::string bare_name = "bare Qt window";

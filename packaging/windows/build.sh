@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds kiven3 for 64-bit Windows in BUILD_DIR (default build-windows):
-# gets Qt for MinGW (get-qt.sh), configures and builds the given targets
-# (default: all, the tests included).
+# gets Qt for MinGW (get-qt.sh, into a cache shared by every build tree),
+# configures and builds the given targets (default: all, the tests included).
 #
 #   packaging/windows/build.sh [BUILD_DIR [TARGET...]]
 set -euo pipefail
@@ -10,7 +10,7 @@ checkout=$(cd "$here/../.." && pwd)
 build=${1:-$checkout/build-windows}
 shift || true
 mkdir -p "$build"
-qt=$("$here/get-qt.sh" "$build")
+qt=$("$here/get-qt.sh")
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)

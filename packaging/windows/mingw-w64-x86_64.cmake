@@ -1,4 +1,4 @@
-# Cross-compiling for 64-bit Windows with Debian 12's MinGW-w64 GCC 12, the
+# Cross-compiling for 64-bit Windows with Debian's MinGW-w64 GCC, the
 # posix-threads flavour (std::thread and std::mutex need it). Used both for
 # building Qt and for kiven3 itself: Qt's DLLs and the programs must share one
 # libstdc++, libgcc and winpthread, so nothing is linked statically.

@@ -43,10 +43,12 @@ users=$WINEPREFIX/drive_c/users
 dir=$(dirname "$(find "$users" -path '*AppData/Local/Programs/kiven3/kiven3.exe' | head -n 1)")
 [ -f "$dir/kiven3.exe" ] || fail "kiven3.exe not installed below $users"
 for file in kiven3-url.exe uninstall.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll \
-  libgcc_s_seh-1.dll libwinpthread-1.dll platforms/qwindows.dll styles/qwindowsvistastyle.dll \
-  imageformats/qico.dll licenses/Qt-LGPL-3.0.txt licenses/kiven3-LICENSE.txt; do
+  libgcc_s_seh-1.dll libwinpthread-1.dll platforms/qwindows.dll imageformats/qico.dll \
+  licenses/Qt-LGPL-3.0.txt licenses/kiven3-LICENSE.txt; do
   [ -f "$dir/$file" ] || fail "$file not installed"
 done
+# The native style's plug-in, whose name depends on Qt's version.
+ls "$dir"/styles/*.dll >/dev/null 2>&1 || fail "no style plug-in installed"
 link=$(find "$users" -path '*Start Menu/Programs/kiven3.lnk' | head -n 1)
 [ -n "$link" ] || fail "no Start-menu entry"
 wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\kiven3' /v UninstallString \

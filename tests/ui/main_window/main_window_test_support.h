@@ -85,7 +85,7 @@ inline void Click(const QWidget& form, const char* button) {
 
 inline bool ShowActive(QWidget& form) {
   form.show();
-  QApplication::setActiveWindow(&form);
+  form.activateWindow();
   return QTest::qWaitForWindowActive(&form);
 }
 
