@@ -22,7 +22,11 @@
 #include <cmath>
 #include <utility>
 
+#include "ui/common/glyph_ink.h"
+
 namespace kiven3::testing {
+
+using kiven3::ui::InkRows;
 
 struct Caption {
   QString control;  // object name, with the tab or item for strips and lists
@@ -46,39 +50,6 @@ inline QRect AlignedText(const QWidget* widget, const QFont& font, const QRect& 
   const QFontMetrics metrics(font);
   const QSize size(metrics.horizontalAdvance(text), metrics.height());
   return QStyle::alignedRect(widget->layoutDirection(), alignment, size, room);
-}
-
-// The rows the glyphs of `text` darken by more than half, from the top of
-// its line, drawn at the screen's pixel ratio: the font's own glyph boxes
-// are not always where the glyphs are drawn. Less than half a pixel over
-// the edge counts as inside.
-inline std::pair<double, double> InkRows(const QFont& font, const QString& text, qreal ratio) {
-  const QFontMetrics metrics(font);
-  // A whole number of pixels at the usual ratios (1.25, 1.5, 2).
-  const int margin = (metrics.height() + 3) / 4 * 4;
-  const QSize size(metrics.horizontalAdvance(text) + 2 * margin, 3 * margin);
-  QImage image(size * ratio, QImage::Format_Grayscale8);
-  image.setDevicePixelRatio(ratio);
-  image.fill(Qt::white);
-  QPainter painter(&image);
-  painter.setFont(font);
-  painter.setPen(Qt::black);
-  painter.drawText(QRect(QPoint(margin, margin), size), Qt::AlignLeft | Qt::AlignTop, text);
-  painter.end();
-  int first = -1;
-  int last = -1;
-  for (int y = 0; y < image.height(); ++y) {
-    const uchar* row = image.constScanLine(y);
-    for (int x = 0; x < image.width(); ++x) {
-      if (row[x] < 128) {
-        if (first < 0) first = y;
-        last = y;
-        break;
-      }
-    }
-  }
-  if (first < 0) return {0, 0};
-  return {first / ratio - margin, (last + 1) / ratio - margin};
 }
 
 // Where the glyphs of a text drawn in `line` fall: across the text's
