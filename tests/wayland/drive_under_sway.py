@@ -211,11 +211,17 @@ def edit_menu(application, texts):
     box.queryEditableText().setTextContents("コピー元")
     # A real click and key press: a Wayland client may set the clipboard only
     # in answer to input the user gave it.
-    click(box, MAIN_TITLE)
-    poll(lambda: box.getState().contains(pyatspi.STATE_FOCUSED), 5)
+    def focused():
+        return box.getState().contains(pyatspi.STATE_FOCUSED)
+
     # A new virtual keyboard's first keys can be lost while XWayland takes
-    # its key map: press again until the text is selected.
+    # its key map, and on a busy machine the click can land before the
+    # window takes it: click again until the box has the focus, and press
+    # again until the text is selected.
     for _ in range(5):
+        if not focused():
+            click(box, MAIN_TITLE)
+            poll(focused, 3)
         subprocess.run(["wtype", "-M", "ctrl", "a", "-m", "ctrl"], timeout=10)
         if poll(lambda: box.queryText().getNSelections() > 0, 1):
             break
