@@ -14,7 +14,7 @@ EngineCatalogue::EngineCatalogue(UserEngines user) : user_(std::move(user)) {
 }
 
 EngineCatalogue EngineCatalogue::FromFile(const std::filesystem::path& file) {
-  return EngineCatalogue(file.empty() ? UserEngines{} : ReadUserEngines(file));
+  return EngineCatalogue(ReadUserEngines(file));
 }
 
 const CatalogueEntry* EngineCatalogue::Find(std::string_view name) const {

@@ -322,6 +322,7 @@ UserEngines ParseUserEngines(std::string_view text, std::string_view file) {
 
 UserEngines ReadUserEngines(const std::filesystem::path& file) {
   UserEngines result;
+  if (file.empty()) return result;
   const std::u8string utf8 = file.u8string();
   const std::string name(utf8.begin(), utf8.end());
   const auto error = [&](std::string message) {

@@ -43,8 +43,8 @@ struct UserEngines {
   std::vector<EngineFileError> errors;
 };
 
-// Reads the engines file. A missing file gives no engines and no error; the
-// file is never written.
+// Reads the engines file. A missing file, or no place for one (an empty
+// path), gives no engines and no error; the file is never written.
 UserEngines ReadUserEngines(const std::filesystem::path& file);
 // The same for the file's text; `file` names it in the errors.
 UserEngines ParseUserEngines(std::string_view text, std::string_view file);

@@ -26,13 +26,13 @@ SearchMenu::SearchMenu(QMenuBar* bar, QAction* before, std::filesystem::path fil
       before_(before),
       file_(std::move(file)),
       messages_(messages),
-      search_(std::move(search)) {
-  if (!file_.empty()) engines_ = ReadUserEngines(file_);
+      search_(std::move(search)),
+      engines_(ReadUserEngines(file_)) {
   Build();
 }
 
 void SearchMenu::Reload() {
-  engines_ = file_.empty() ? UserEngines{} : ReadUserEngines(file_);
+  engines_ = ReadUserEngines(file_);
   reported_ = false;
   Build();
 }
