@@ -1,8 +1,11 @@
 #include "ui/common/glyph_ink.h"
 
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QImage>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 
 namespace kiven3::ui {
 
@@ -33,6 +36,16 @@ std::pair<double, double> InkRows(const QFont& font, const QString& text, qreal 
   }
   if (first < 0) return {0, 0};
   return {first / ratio - margin, (last + 1) / ratio - margin};
+}
+
+QRect FrameTitleRect(const QGroupBox* frame) {
+  QStyleOptionGroupBox option;
+  option.initFrom(frame);
+  option.text = frame->title();
+  option.lineWidth = 1;
+  option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+  return frame->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel,
+                                        frame);
 }
 
 }  // namespace kiven3::ui

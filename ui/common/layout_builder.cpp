@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QStyleOptionButton>
-#include <QStyleOptionGroupBox>
 #include <QVariant>
 #include <algorithm>
 #include <cmath>
@@ -139,13 +138,7 @@ QRect RectIn(const QWidget* widget, const QWidget* in) {
 
 CaptionSpace SpaceOf(QWidget* control, const QList<QWidget*>& others) {
   if (auto* frame = qobject_cast<QGroupBox*>(control)) {
-    QStyleOptionGroupBox option;
-    option.initFrom(frame);
-    option.text = frame->title();
-    option.lineWidth = 1;
-    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-    const QRect label = frame->style()->subControlRect(QStyle::CC_GroupBox, &option,
-                                                       QStyle::SC_GroupBoxLabel, frame);
+    const QRect label = FrameTitleRect(frame);
     // The title has the frame's width, down to whatever is drawn over it.
     QRect room = frame->rect();
     const QRect band(0, 0, frame->width(), label.bottom() + 1);

@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QVector>
 #include <cmath>
@@ -102,13 +101,7 @@ inline QVector<Caption> WindowCaptions(QWidget* window) {
     if (!widget->isVisible()) continue;
     const QString name = widget->objectName();
     if (auto* frame = qobject_cast<QGroupBox*>(widget)) {
-      QStyleOptionGroupBox option;
-      option.initFrom(frame);
-      option.text = frame->title();
-      option.lineWidth = 1;
-      option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-      const QRect label = frame->style()->subControlRect(QStyle::CC_GroupBox, &option,
-                                                         QStyle::SC_GroupBoxLabel, frame);
+      const QRect label = kiven3::ui::FrameTitleRect(frame);
       // The style sizes the title's rectangle to the text; what bounds it
       // is the frame itself, and nothing may lie over the glyphs.
       const QRect line = AlignedText(frame, frame->font(), label, Qt::AlignLeft | Qt::AlignVCenter,
