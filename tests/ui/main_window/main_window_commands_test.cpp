@@ -44,6 +44,19 @@ QList<Window*> OpenWindows() {
   return found;
 }
 
+// The picker and the guide, opened from the main window, to see what an
+// exit leaves of them.
+struct OtherWindows {
+  QPointer<EngineGuide> guide;
+  QPointer<KeywordPicker> picker;
+};
+
+OtherWindows OpenOtherWindows(MainWindow& form) {
+  form.OpenEngineGuide();
+  form.OpenKeywordPicker();
+  return {OpenWindows<EngineGuide>().value(0), OpenWindows<KeywordPicker>().value(0)};
+}
+
 // Runs the event loop until the program ends, with a guard against hanging.
 int RunUntilQuit(const std::function<void()>& action) {
   QTimer guard;
@@ -326,14 +339,11 @@ class MainWindowCommandsTest : public QObject {
   void ExitButtonEndsEverything() {
     MainWindow form;
     QVERIFY(ShowActive(form));
-    form.OpenEngineGuide();
-    form.OpenKeywordPicker();
-    QPointer<EngineGuide> guide = OpenWindows<EngineGuide>().value(0);
-    QPointer<KeywordPicker> picker = OpenWindows<KeywordPicker>().value(0);
+    const OtherWindows others = OpenOtherWindows(form);
     Box(form, "Text1")->setText(QStringLiteral("http://a.example/"));
     QCOMPARE(RunUntilQuit([&] { Click(form, "Command37"); }), 0);
-    QVERIFY(guide.isNull());
-    QVERIFY(picker.isNull());
+    QVERIFY(others.guide.isNull());
+    QVERIFY(others.picker.isNull());
     QVERIFY(!form.isVisible());
     QCOMPARE(Box(form, "Text1")->text(), QString());
   }
@@ -341,14 +351,11 @@ class MainWindowCommandsTest : public QObject {
   void ExitMenuEndsAtOnce() {
     MainWindow form;
     QVERIFY(ShowActive(form));
-    form.OpenEngineGuide();
-    form.OpenKeywordPicker();
-    QPointer<EngineGuide> guide = OpenWindows<EngineGuide>().value(0);
-    QPointer<KeywordPicker> picker = OpenWindows<KeywordPicker>().value(0);
+    const OtherWindows others = OpenOtherWindows(form);
     Box(form, "Text1")->setText(QStringLiteral("kept"));
     QCOMPARE(RunUntilQuit([&] { form.findChild<QAction*>(QStringLiteral("m1a"))->trigger(); }), 0);
-    QVERIFY(guide.isNull());
-    QVERIFY(picker.isNull());
+    QVERIFY(others.guide.isNull());
+    QVERIFY(others.picker.isNull());
     QCOMPARE(Box(form, "Text1")->text(), QStringLiteral("kept"));
   }
 
