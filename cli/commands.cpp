@@ -1,7 +1,6 @@
 #include "cli/commands.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -148,11 +147,6 @@ std::string EngineNames(const EngineCatalogue& catalogue) {
     names.append(entries[i].name);
   }
   return names;
-}
-
-std::string PathText(const std::filesystem::path& file) {
-  const std::u8string utf8 = file.u8string();
-  return std::string(utf8.begin(), utf8.end());
 }
 
 int UsageError(Streams& io, std::string_view message) {
@@ -321,8 +315,7 @@ int RunDecode(Streams& io, bool hex, std::span<const std::string_view> operands)
 
 int RunEngines(Streams& io, std::span<const std::string_view> operands) {
   if (!operands.empty()) return UsageError(io, "engines takes no arguments");
-  const std::filesystem::path file = platform::EnginesFile();
-  const EngineCatalogue catalogue = EngineCatalogue::FromFile(file);
+  const EngineCatalogue catalogue = EngineCatalogue::FromFile(platform::EnginesFile());
   // A name may hold blanks, so the fields are separated by tabs.
   Output output(io.out, io.err);
   for (const CatalogueEntry& entry : catalogue.Entries()) {
@@ -330,7 +323,7 @@ int RunEngines(Streams& io, std::span<const std::string_view> operands) {
     output.Write("\t");
     output.Write(entry.encoding);
     output.Write("\t");
-    output.Line(entry.user != nullptr ? PathText(file) + ":" + std::to_string(entry.user->line)
+    output.Line(entry.user != nullptr ? catalogue.File() + ":" + std::to_string(entry.user->line)
                                       : "built-in");
   }
   if (!output.Flush()) return kExitIo;

@@ -33,6 +33,8 @@ class EngineCatalogue {
   const std::vector<CatalogueEntry>& Entries() const { return entries_; }
   const CatalogueEntry* Find(std::string_view name) const;
   const std::vector<EngineFileError>& Errors() const { return user_.errors; }
+  // The engines file's name as its errors give it; empty without one.
+  const std::string& File() const { return user_.file; }
   // The errors that may be why no engine of that name was found: those of
   // an engine of the name, and those that leave out engines whose names
   // cannot be told (the whole file, say). Others concern other engines.

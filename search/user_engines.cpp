@@ -290,6 +290,7 @@ std::string_view EncodingNameOf(std::string (*encoder)(std::u16string_view)) {
 
 UserEngines ParseUserEngines(std::string_view text, std::string_view file) {
   UserEngines result;
+  result.file = file;
   Loader loader(file, result);
   std::uint32_t line = 1;
   std::size_t dots = 0;
@@ -325,6 +326,7 @@ UserEngines ReadUserEngines(const std::filesystem::path& file) {
   if (file.empty()) return result;
   const std::u8string utf8 = file.u8string();
   const std::string name(utf8.begin(), utf8.end());
+  result.file = name;
   const auto error = [&](std::string message) {
     result.errors.push_back({name, 0, "", std::move(message), true});
     return result;

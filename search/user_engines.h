@@ -39,6 +39,7 @@ struct EngineFileError {
 };
 
 struct UserEngines {
+  std::string file;  // the file's name as its errors give it (UTF-8)
   std::vector<UserEngine> engines;
   std::vector<EngineFileError> errors;
 };
