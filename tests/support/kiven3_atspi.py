@@ -15,6 +15,11 @@ import pyatspi
 TERM_BOXES = ["検索語句１入力必要", "検索語句２なしでも可", "検索語句３なしでも可"]  # Text2..Text4
 ADDRESS_LINE = "ＵＲＬを入力後実行ボタンを押してください。"  # Text1
 ENGINE_BUTTONS = {"google": "Google", "yahoo": "Yahoo! Japan", "baidu": "Bai du 百度"}
+EXECUTE_BUTTON = "実行"
+# The windows' titles, and the main window's buttons that open the other two.
+MAIN_TITLE = "サーチエンジン起動 KIVEN 3"
+PICKER_TITLE, PICKER_BUTTON = "検索語句一覧", "検索語句をー覧から選んでドラッグ"
+GUIDE_TITLE, GUIDE_BUTTON = "エンジンの特徴", "エンジンの特徴"
 
 ENGINE_CASES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "engine_addresses.tsv")
 

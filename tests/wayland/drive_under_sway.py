@@ -25,13 +25,11 @@ import pyatspi
 
 program, support, mode = sys.argv[1:4]
 sys.path.insert(0, support)
-from kiven3_atspi import (ADDRESS_LINE, ENGINE_BUTTONS, TERM_BOXES, check,  # noqa: E402
-                          collect, engine_case, failures, find_application, finish, launches,
-                          poll, running_kiven3)
+from kiven3_atspi import (ADDRESS_LINE, ENGINE_BUTTONS, EXECUTE_BUTTON, MAIN_TITLE,  # noqa: E402
+                          PICKER_BUTTON, PICKER_TITLE, TERM_BOXES, check, collect, engine_case,
+                          failures, find_application, finish, launches, poll, running_kiven3)
 
 LAYOUT = ("1024", "768")  # the headless output, as with-sway.sh sets it
-MAIN_TITLE = "サーチエンジン起動 KIVEN 3"
-PICKER_TITLE = "検索語句一覧"
 SEARCH = engine_case("YahooTokyoHotel")  # (engine, terms, address)
 
 
@@ -183,7 +181,7 @@ def searches(application, texts, buttons, log):
     check(lines == [address], f"{ENGINE_BUTTONS[engine]} launched {lines!r}")
     check(text_of(texts[ADDRESS_LINE][0]) == address, "the address line lost the search address")
     texts[ADDRESS_LINE][0].queryEditableText().setTextContents("http://a.example/")
-    buttons["実行"][0].queryAction().doAction(0)
+    buttons[EXECUTE_BUTTON][0].queryAction().doAction(0)
     lines = poll(lambda: (lambda l: l if len(l) >= 2 else None)(launches(log)))
     check(lines is not None and lines[-1] == "http://a.example/", f"Execute launched {lines!r}")
 
@@ -253,7 +251,7 @@ def help_page(application, texts, log):
 
 
 def keyword_drag(application, buttons, texts):
-    buttons["検索語句をー覧から選んでドラッグ"][0].queryAction().doAction(0)
+    buttons[PICKER_BUTTON][0].queryAction().doAction(0)
     picker = poll(lambda: window(application, PICKER_TITLE))
     if not check(picker is not None, "the picker did not open"):
         return

@@ -19,12 +19,12 @@ import pyatspi
 
 framework, program, support = sys.argv[1:4]
 sys.path.insert(0, support)
-from kiven3_atspi import (ADDRESS_LINE, TERM_BOXES, centre, check, collect,  # noqa: E402
-                          find_application, finish, poll, running_kiven3)
+from input_method_bus import bus_has_owner, fcitx5_state  # noqa: E402
+from kiven3_atspi import (ADDRESS_LINE, GUIDE_BUTTON, GUIDE_TITLE, PICKER_BUTTON,  # noqa: E402
+                          PICKER_TITLE, TERM_BOXES, centre, check, collect, find_application,
+                          finish, poll, running_kiven3)
 
 TEXT2, TEXT3, TEXT4 = TERM_BOXES
-GUIDE_BUTTON, GUIDE_CAPTION = "エンジンの特徴", "エンジンの特徴"
-PICKER_BUTTON, PICKER_CAPTION = "検索語句をー覧から選んでドラッグ", "検索語句一覧"
 KEYWORD = "ショッピング"
 # The key that both fcitx5 (its trigger) and mozc (on IBus) take as the
 # user's own on/off switch.
@@ -33,23 +33,6 @@ USER_SWITCH = "Zenkaku_Hankaku"
 
 def xdotool(*args):
     subprocess.run(["xdotool", *args], check=True, capture_output=True, timeout=30)
-
-
-def bus_has_owner(name):
-    """Asks the session bus without starting anything."""
-    reply = subprocess.run(
-        ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
-         "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", "string:" + name],
-        capture_output=True, text=True, timeout=10)
-    return "boolean true" in reply.stdout
-
-
-def fcitx5_state():
-    """fcitx5's state of the last focused input context: 1 off, 2 on."""
-    reply = subprocess.run(
-        ["dbus-send", "--session", "--print-reply", "--dest=org.fcitx.Fcitx5", "/controller",
-         "org.fcitx.Fcitx.Controller1.State"], capture_output=True, text=True, timeout=10)
-    return reply.stdout.split()[-1] if reply.returncode == 0 else None
 
 
 def window_by_name(name):
@@ -269,8 +252,8 @@ def with_input_method(window):
     # The guide and the picker leave the input method alone: after a keyword
     # is dragged into a term box, typing there goes on in hiragana.
     buttons = collect(window.application, pyatspi.ROLE_PUSH_BUTTON)
-    for button, caption, place in [(GUIDE_BUTTON, GUIDE_CAPTION, (560, 500)),
-                                   (PICKER_BUTTON, PICKER_CAPTION, (560, 60))]:
+    for button, caption, place in [(GUIDE_BUTTON, GUIDE_TITLE, (560, 500)),
+                                   (PICKER_BUTTON, PICKER_TITLE, (560, 60))]:
         xdotool("mousemove", *map(str, centre(buttons[button][0])), "click", "1")
         opened = poll(lambda caption=caption: window_by_name(caption), 10)
         if not check(opened, f"{framework}: {caption} did not open"):

@@ -18,12 +18,9 @@ import time
 import pyatspi
 
 sys.path.insert(0, sys.argv[2])
-from kiven3_atspi import (ADDRESS_LINE, TERM_BOXES, centre, check, collect,  # noqa: E402
-                          find_application, finish, launches, poll, running_kiven3)
-
-MAIN_CAPTION = "サーチエンジン起動 KIVEN 3"
-PICKER_CAPTION = "検索語句一覧"
-PICKER_BUTTON = "検索語句をー覧から選んでドラッグ"
+from kiven3_atspi import (ADDRESS_LINE, MAIN_TITLE, PICKER_BUTTON, PICKER_TITLE,  # noqa: E402
+                          TERM_BOXES, centre, check, collect, find_application, finish,
+                          launches, poll, running_kiven3)
 GOOGLE = "Google"
 
 # Where the picker is moved to, clear of the main window.
@@ -135,7 +132,7 @@ def run(program, log):
 
     # Open the picker with a real click and move it clear of the main window.
     click(centre(main.buttons[PICKER_BUTTON][0]))
-    picker = poll(lambda: window_by_name(PICKER_CAPTION))
+    picker = poll(lambda: window_by_name(PICKER_TITLE))
     if not check(picker is not None, "the picker did not open"):
         return
     xdotool("windowmove", picker, *PICKER_AT)
