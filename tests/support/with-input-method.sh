@@ -1,13 +1,15 @@
 #!/bin/bash
 # Runs a command with an input method running on the session bus:
-#   with-input-method.sh fcitx5|ibus|none COMMAND [ARG...]
+#   with-input-method.sh fcitx5|fcitx5-by-session|ibus|none COMMAND [ARG...]
 # Meant to run inside with-atspi.sh (a private session bus) as a user other
 # than root (as-user.sh): mozc's server refuses root. The framework gets a
 # fresh configuration with mozc as its Japanese input method, in its default
-# state (off); QT_IM_MODULE is set to match. With none, nothing is started
-# and QT_IM_MODULE names fcitx, as on a desktop whose fcitx5 has stopped.
-# Everything the framework started (mozc's server and renderer included) is
-# stopped by its process id when the command ends.
+# state (off); QT_IM_MODULE is set to match. With fcitx5-by-session only the
+# configuration is written, for the command to start a desktop session that
+# starts fcitx5 itself, and QT_IM_MODULE is left as the session sets it. With
+# none, nothing is started and QT_IM_MODULE names fcitx, as on a desktop
+# whose fcitx5 has stopped. Everything the framework started (mozc's server
+# and renderer included) is stopped by its process id when the command ends.
 set -u
 framework=$1
 shift
@@ -44,10 +46,10 @@ stop_framework() {
   [ ${#pids[@]} -eq 0 ] || kill "${pids[@]}" 2>/dev/null
 }
 
-case "$framework" in
-  fcitx5)
-    mkdir -p "$HOME/.config/fcitx5"
-    cat >"$HOME/.config/fcitx5/profile" <<'PROFILE'
+# keyboard-us and mozc, mozc the Japanese one.
+write_fcitx5_profile() {
+  mkdir -p "$HOME/.config/fcitx5"
+  cat >"$HOME/.config/fcitx5/profile" <<'PROFILE'
 [Groups/0]
 Name=Default
 Default Layout=us
@@ -64,11 +66,20 @@ Layout=
 [GroupOrder]
 0=Default
 PROFILE
+}
+
+case "$framework" in
+  fcitx5)
+    write_fcitx5_profile
     fcitx5 --disable=kimpanel,notificationitem,notifications,clipboard,emoji,quickphrase,spell,unicode \
       >"$HOME/fcitx5.log" 2>&1 &
     trap stop_framework EXIT
     poll has_owner org.fcitx.Fcitx5 || { echo "fcitx5 did not start:" >&2; cat "$HOME/fcitx5.log" >&2; exit 2; }
     export QT_IM_MODULE=fcitx
+    ;;
+  fcitx5-by-session)
+    write_fcitx5_profile
+    trap stop_framework EXIT
     ;;
   ibus)
     ibus-daemon --panel=disable --emoji-extension=disable --config=disable >"$HOME/ibus.log" 2>&1 &
