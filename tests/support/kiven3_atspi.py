@@ -55,11 +55,11 @@ def poll(predicate, seconds=20.0):
     return None
 
 
-def find_application():
+def find_application(name="kiven3"):
     desktop = pyatspi.Registry.getDesktop(0)
     for i in range(desktop.childCount):
         child = desktop.getChildAtIndex(i)
-        if child is not None and child.name == "kiven3":
+        if child is not None and child.name == name:
             return child
     return None
 
