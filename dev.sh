@@ -28,6 +28,7 @@ test_packages=(
   xvfb xauth x11-utils xdotool imagemagick xclip openbox dbus at-spi2-core python3 python3-pyatspi
   desktop-file-utils appstream dpkg-dev file libxcb-damage0-dev libxcb-xtest0-dev libxcb-xfixes0-dev
   qt6-gtk-platformtheme qt6-wayland sway grim wtype wl-clipboard xwayland
+  kwin-wayland kwin-style-breeze
   fcitx5 fcitx5-mozc fcitx5-frontend-qt6 ibus ibus-mozc python3-gi gir1.2-ibus-1.0 procps
   # The other Japanese gothics desktops install, each tested as the only one.
   fonts-noto-cjk fonts-vlgothic fonts-takao-gothic
