@@ -20,3 +20,18 @@ def fcitx5_state():
         ["dbus-send", "--session", "--print-reply", "--dest=org.fcitx.Fcitx5", "/controller",
          "org.fcitx.Fcitx.Controller1.State"], capture_output=True, text=True, timeout=10)
     return reply.stdout.split()[-1] if reply.returncode == 0 else None
+
+
+def fcitx5_focused_context():
+    """The input context fcitx5 holds focused, as (program, frontend), or
+    None. fcitx5 lists its contexts one a line:
+        IC [uuid] program:NAME frontend:NAME cap:... focus:1
+    """
+    reply = subprocess.run(
+        ["dbus-send", "--session", "--print-reply", "--dest=org.fcitx.Fcitx5", "/controller",
+         "org.fcitx.Fcitx.Controller1.DebugInfo"], capture_output=True, text=True, timeout=10)
+    for line in reply.stdout.splitlines():
+        fields = dict(field.split(":", 1) for field in line.split() if ":" in field)
+        if line.strip().startswith("IC [") and fields.get("focus") == "1":
+            return fields.get("program", ""), fields.get("frontend", "")
+    return None

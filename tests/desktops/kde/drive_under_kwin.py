@@ -24,7 +24,7 @@ import pyatspi
 program, notepad, support, mode, im = sys.argv[1:6]
 sys.path.insert(0, support)
 from fake_input import FakeInput  # noqa: E402
-from input_method_bus import fcitx5_state  # noqa: E402
+from input_method_bus import fcitx5_focused_context, fcitx5_state  # noqa: E402
 from kiven3_atspi import (ADDRESS_LINE, ENGINE_BUTTONS, EXECUTE_BUTTON,  # noqa: E402
                           GUIDE_BUTTON, GUIDE_TITLE, MAIN_TITLE, PICKER_BUTTON, PICKER_TITLE,
                           TERM_BOXES, check, collect, engine_case, find_application, finish,
@@ -122,6 +122,7 @@ class Notepad:
         env = dict(os.environ, QT_QPA_PLATFORM="wayland")
         self.process = subprocess.Popen([notepad], env=env)
         self.line = None
+        self.clicks = 0
 
     def open(self):
         app = poll(lambda: find_application("notepad"))
@@ -131,21 +132,37 @@ class Notepad:
         self.line = collect(app, pyatspi.ROLE_TEXT)[NOTEPAD_TITLE][0]
         place(NOTEPAD_TITLE)
         # fcitx5 starts off; the user switches it on (its trigger key) and
-        # mozc to katakana. A new window's input context reaches fcitx5 a
-        # little after the click: the user has not typed yet by then.
-        keys.click(*window_centre(NOTEPAD_TITLE))
-        poll(lambda: fcitx5_state() == "1", 10)
+        # mozc to katakana.
+        self.click()
         keys.press("Control_L", "space")
         poll(lambda: fcitx5_state() == "2", 10)
         keys.press("Katakana")
         keys.type("ka", "Return")
         return expect(self.line, "カ", "the user's katakana in the notepad")
 
+    def click(self):
+        """Clicks into the notepad, and waits as a user would until fcitx5
+        serves it: keys typed at once can reach a plain Qt program ahead of
+        its input context's focus, the notepad's own plugin (frontend dbus)
+        or kwin's text input (frontend wayland), whose contexts fcitx5 names
+        after no program."""
+        # Right of the text, so the cursor goes to its end, and never twice
+        # at one place, which Qt would take for a double click.
+        self.clicks += 1
+        x, y = window_centre(NOTEPAD_TITLE)
+        keys.click(x + 60 + 30 * (self.clicks % 2), y)
+
+        def served():
+            context = fcitx5_focused_context()
+            return context is not None and (context[0] == "notepad" or context[1] == "wayland")
+
+        poll(served, 10)
+
     def type_after(self, case):
-        """Clicks into the notepad, types at once, and checks that the input
-        method is as the user left it there."""
+        """Types into the notepad after kiven3 had the focus, and checks that
+        the input method is as the user left it there."""
         before = text_of(self.line)
-        keys.click(*window_centre(NOTEPAD_TITLE))
+        self.click()
         keys.type("ka", "Return")
         expect(self.line, before + "カ", f"the notepad after {case}")
 
