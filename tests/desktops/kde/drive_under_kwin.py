@@ -86,9 +86,20 @@ def window_centre(title):
     return rect["x"] + rect["width"] // 2, rect["y"] + rect["height"] // 2
 
 
-def expect(box, wanted, case, seconds=10):
-    """Polls until the box holds what is wanted."""
-    poll(lambda: text_of(box) == wanted, seconds)
+def expect(box, wanted, case, seconds=10, settled=4):
+    """Polls until the box holds what is wanted; gives up early once it has
+    held something else, unchanged, for the settled time."""
+    deadline = time.monotonic() + seconds
+    last, since = None, time.monotonic()
+    while time.monotonic() < deadline:
+        got = text_of(box)
+        if got == wanted:
+            return True
+        if got != last:
+            last, since = got, time.monotonic()
+        elif time.monotonic() - since > settled:
+            break
+        time.sleep(0.05)
     got = text_of(box)
     return check(got == wanted, label(f"{case}: the box holds {got!r}, not {wanted!r}"))
 
