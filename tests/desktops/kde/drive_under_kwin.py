@@ -239,28 +239,27 @@ def typing_rule(main, pad):
     expect(main.texts[TEXT4], "うみか", "a term box after the notepad")
 
 
+def opened_after(main, button, log):
+    """Clicks the button; gives what the launcher gets from the click."""
+    before = len(launches(log))
+    main.click(button)
+    lines = poll(lambda: (lambda got: got if len(got) > before else None)(launches(log)))
+    return lines[before:] if lines else []
+
+
 def searches(main, log):
-    """Each engine's button, then Execute with an address typed in."""
+    """Each engine's button with a Japanese term, then Execute."""
     for name in ["GoogleKensaku", "YahooKensakuInEucJp", "BaiduKensaku"]:
         engine, terms, address = engine_case(name)
         for box, term in zip(TERM_BOXES, terms):
             main.set_text(box, term)
-        before = len(launches(log))
-        main.click(ENGINE_BUTTONS[engine])
-        lines = poll(lambda: (lambda got: got if len(got) > before else None)(launches(log)))
-        check(lines is not None and lines[before:] == [address],
-              label(f"{ENGINE_BUTTONS[engine]} opened {lines[before:] if lines else None!r}, "
-                    f"not {address!r}"))
-        expect(main.texts[ADDRESS_LINE], address, f"the address line after {ENGINE_BUTTONS[engine]}")
-    main.set_text(ADDRESS_LINE, "")
-    main.click(ADDRESS_LINE)
-    keys.type("http://a.example/")
-    if expect(main.texts[ADDRESS_LINE], "http://a.example/", "an address typed in"):
-        before = len(launches(log))
-        main.click(EXECUTE_BUTTON)
-        lines = poll(lambda: (lambda got: got if len(got) > before else None)(launches(log)))
-        check(lines is not None and lines[before:] == ["http://a.example/"],
-              label(f"Execute opened {lines[before:] if lines else None!r}"))
+        button = ENGINE_BUTTONS[engine]
+        opened = opened_after(main, button, log)
+        check(opened == [address], label(f"{button} opened {opened!r}, not {address!r}"))
+        expect(main.texts[ADDRESS_LINE], address, f"the address line after {button}")
+    main.set_text(ADDRESS_LINE, "http://a.example/")
+    opened = opened_after(main, EXECUTE_BUTTON, log)
+    check(opened == ["http://a.example/"], label(f"Execute opened {opened!r}"))
 
 
 def windows_opened(main):

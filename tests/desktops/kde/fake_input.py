@@ -56,7 +56,8 @@ class FakeInput:
         self.button(False)
 
     def key(self, name, pressed):
-        self.conn.send(self.device, 10, struct.pack("<II", KEYS[name], int(pressed)))  # keyboard_key
+        # keyboard_key(key, state)
+        self.conn.send(self.device, 10, struct.pack("<II", KEYS[name], int(pressed)))
         self.conn.roundtrip()
 
     def press(self, *names):

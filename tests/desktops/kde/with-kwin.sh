@@ -66,7 +66,8 @@ case "${KIVEN3_KWIN_PHASE:-}" in
       for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
     }
     trap cleanup EXIT
-    dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$run/bus.address" 4>"$run/bus.pid" ||
+    dbus-daemon --session --fork --print-address=3 --print-pid=4 \
+      3>"$run/bus.address" 4>"$run/bus.pid" ||
       { echo "with-kwin.sh: dbus-daemon did not start" >&2; exit 2; }
     DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$run/bus.address")
     export DBUS_SESSION_BUS_ADDRESS
@@ -112,7 +113,11 @@ for _ in $(seq 600); do
   kill -0 "$kwin" 2>/dev/null || break
   sleep 0.05
 done
-[ -s "$run/session.env" ] || { echo "with-kwin.sh: kwin did not start" >&2; cat "$run/kwin.log" >&2; exit 2; }
+if [ ! -s "$run/session.env" ]; then
+  echo "with-kwin.sh: kwin did not start" >&2
+  cat "$run/kwin.log" >&2
+  exit 2
+fi
 WAYLAND_DISPLAY=$(sed -n 's/^WAYLAND_DISPLAY=//p' "$run/session.env")
 DISPLAY=$(sed -n 's/^DISPLAY=//p' "$run/session.env")
 export WAYLAND_DISPLAY DISPLAY
