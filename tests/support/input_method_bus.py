@@ -22,16 +22,26 @@ def fcitx5_state():
     return reply.stdout.split()[-1] if reply.returncode == 0 else None
 
 
-def fcitx5_focused_context():
-    """The input context fcitx5 holds focused, as (program, frontend), or
-    None. fcitx5 lists its contexts one a line:
+def fcitx5_contexts():
+    """fcitx5's input contexts as (program, frontend, focused). fcitx5 lists
+    them one a line:
         IC [uuid] program:NAME frontend:NAME cap:... focus:1
     """
     reply = subprocess.run(
         ["dbus-send", "--session", "--print-reply", "--dest=org.fcitx.Fcitx5", "/controller",
          "org.fcitx.Fcitx.Controller1.DebugInfo"], capture_output=True, text=True, timeout=10)
+    contexts = []
     for line in reply.stdout.splitlines():
-        fields = dict(field.split(":", 1) for field in line.split() if ":" in field)
-        if line.strip().startswith("IC [") and fields.get("focus") == "1":
-            return fields.get("program", ""), fields.get("frontend", "")
+        if line.strip().startswith("IC ["):
+            fields = dict(field.split(":", 1) for field in line.split() if ":" in field)
+            contexts.append((fields.get("program", ""), fields.get("frontend", ""),
+                             fields.get("focus") == "1"))
+    return contexts
+
+
+def fcitx5_focused_context():
+    """The input context fcitx5 holds focused, as (program, frontend), or None."""
+    for program, frontend, focused in fcitx5_contexts():
+        if focused:
+            return program, frontend
     return None

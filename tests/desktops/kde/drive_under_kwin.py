@@ -24,7 +24,7 @@ import pyatspi
 program, notepad, support, mode, im = sys.argv[1:6]
 sys.path.insert(0, support)
 from fake_input import FakeInput  # noqa: E402
-from input_method_bus import fcitx5_focused_context, fcitx5_state  # noqa: E402
+from input_method_bus import fcitx5_contexts, fcitx5_focused_context, fcitx5_state  # noqa: E402
 from kiven3_atspi import (ADDRESS_LINE, ENGINE_BUTTONS, EXECUTE_BUTTON,  # noqa: E402
                           GUIDE_BUTTON, GUIDE_TITLE, MAIN_TITLE, PICKER_BUTTON, PICKER_TITLE,
                           TERM_BOXES, check, collect, engine_case, find_application, finish,
@@ -212,6 +212,14 @@ def typing_rule(main, pad):
     # The window opens with the focus in the first term box: typing goes
     # there, in hiragana, with no click.
     expect_active(MAIN_TITLE, "the main window opened")
+    # Without QT_IM_MODULE the program takes Qt's fcitx5 plugin itself, as
+    # it does with QT_IM_MODULE=fcitx: kwin's text input would give it the
+    # context that every other such program shares.
+    served = poll(lambda: [context for context in fcitx5_contexts() if context[0] == "kiven3"], 5)
+    found = f"a context of frontend {served[0][1]}" if served else "no context"
+    check(served and served[0][1] == "dbus",
+          label(f"fcitx5 has {found} for kiven3, not one of Qt's fcitx5 plugin (frontend "
+                f"dbus); fcitx5's contexts (program, frontend, focused): {fcitx5_contexts()}"))
     keys.type("sakura", "Return")
     expect(main.texts[TEXT2], "さくら", "typing as the window opens")
 
