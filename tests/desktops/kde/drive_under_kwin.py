@@ -70,15 +70,28 @@ def place(title):
 
 
 def screen_point(accessible, title):
-    """The centre of the accessible in kwin's coordinates. Qt reports extents
-    relative to the window on Wayland, on the X screen under Xwayland (which
-    kwin lays out at the same place)."""
-    box = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    x, y = box.x + box.width // 2, box.y + box.height // 2
-    if mode == "native":
+    """The centre of the accessible in kwin's coordinates, once it lies in
+    the window where kwin has it. Qt reports extents relative to the window
+    on Wayland, on the X screen under Xwayland (which kwin lays out at the
+    same place), where a program learns a little later that kwin moved its
+    window."""
+    last = []
+
+    def inside():
+        box = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        x, y = box.x + box.width // 2, box.y + box.height // 2
         rect = window_rect(title)
-        x, y = x + rect["x"], y + rect["y"]
-    return x, y
+        if rect is None:
+            return None
+        if mode == "native":
+            x, y = x + rect["x"], y + rect["y"]
+        last[:] = [x, y]
+        return ((x, y) if rect["x"] <= x < rect["x"] + rect["width"]
+                and rect["y"] <= y < rect["y"] + rect["height"] else None)
+
+    point = poll(inside, 10)
+    check(point is not None, label(f"{accessible.name!r} at {last} lies outside {title!r}"))
+    return point or tuple(last) or (0, 0)
 
 
 def window_centre(title):
