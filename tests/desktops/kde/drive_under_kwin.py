@@ -28,7 +28,7 @@ from input_method_bus import fcitx5_contexts, fcitx5_focused_context, fcitx5_sta
 from kiven3_atspi import (ADDRESS_LINE, ENGINE_BUTTONS, EXECUTE_BUTTON,  # noqa: E402
                           GUIDE_BUTTON, GUIDE_TITLE, MAIN_TITLE, PICKER_BUTTON, PICKER_TITLE,
                           TERM_BOXES, check, collect, engine_case, find_application, finish,
-                          launches, poll, running_kiven3)
+                          launches, poll, running_kiven3, text_of, window)
 from kwin_session import KWin  # noqa: E402
 
 TEXT2, TEXT3, TEXT4 = TERM_BOXES
@@ -44,10 +44,6 @@ keys = None
 
 def label(case):
     return f"{mode}, QT_IM_MODULE{'=fcitx' if im == 'fcitx' else ' unset'}: {case}"
-
-
-def text_of(accessible):
-    return accessible.queryText().getText(0, -1)
 
 
 def shoot(name):
@@ -200,8 +196,7 @@ class Notepad:
 
 class MainWindow:
     def __init__(self, app):
-        main = poll(lambda: next((child for child in app if child is not None
-                                  and child.name == MAIN_TITLE), None))
+        main = poll(lambda: window(app, MAIN_TITLE))
         self.app = app
         self.texts = {name: found[0] for name, found in collect(main, pyatspi.ROLE_TEXT).items()}
         self.buttons = {name: found[0] for name, found in
@@ -291,8 +286,7 @@ def windows_opened(main):
         expect_active(MAIN_TITLE, f"before {button} is clicked")
         main.click(button)
         expect_active(title, f"{title} opened by its button")
-    return poll(lambda: next((child for child in main.app if child is not None
-                              and child.name == PICKER_TITLE), None))
+    return poll(lambda: window(main.app, PICKER_TITLE))
 
 
 def keyword_drag(main, picker):
