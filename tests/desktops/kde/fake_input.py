@@ -19,16 +19,11 @@ KEYS = {
     **{char: code for code, char in enumerate("qwertyuiop", 16)},
     **{char: code for code, char in enumerate("asdfghjkl", 30)},
     **{char: code for code, char in enumerate("zxcvbnm", 44)},
-    **{char: code for code, char in enumerate("1234567890", 2)},
-    " ": 57, ".": 52, "/": 53, "-": 12, ";": 39,
-    "Return": 28, "Escape": 1, "BackSpace": 14, "End": 107, "Home": 102,
-    "Control_L": 29, "Shift_L": 42, "space": 57,
+    "Return": 28, "Control_L": 29, "space": 57,
     # What a Japanese keyboard's Katakana key sends; kwin's US map keeps it
     # (xkb's inet symbols).
     "Katakana": 90,
 }
-# Characters typed with Shift, by the key that gives them.
-SHIFTED = {":": ";"}
 # The pause between two keys, as a quick typist leaves.
 KEY_GAP = 0.03
 
@@ -70,9 +65,6 @@ class FakeInput:
         time.sleep(KEY_GAP)
 
     def type(self, text, *then):
-        """Types the text's characters one key each (Shift with it where the
-        character needs it), then the named keys."""
-        for char in text:
-            self.press(*(("Shift_L", SHIFTED[char]) if char in SHIFTED else (char,)))
-        for name in then:
+        """Types the text's letters one key each, then the named keys."""
+        for name in list(text) + list(then):
             self.press(name)
