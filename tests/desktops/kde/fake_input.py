@@ -46,9 +46,14 @@ class FakeInput:
         self.conn.roundtrip()
 
     def click(self, x, y):
+        """A click, then the pause a quick typist leaves after a key: keys
+        that come within a few milliseconds of the click reach even a plain
+        Qt program's new focus ahead of its input context (Qt's fcitx5
+        plugin drops the first one), and no hand is that fast."""
         self.move(x, y)
         self.button(True)
         self.button(False)
+        time.sleep(KEY_GAP)
 
     def key(self, name, pressed):
         # keyboard_key(key, state)
