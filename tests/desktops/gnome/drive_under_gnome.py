@@ -1,0 +1,361 @@
+#!/usr/bin/python3
+"""Uses kiven3 in a headless GNOME Shell session, natively or through
+Xwayland, with real input injected by the compositor.
+
+Usage (inside with-gnome-shell.sh):
+    drive_under_gnome.py KIVEN3 SUPPORT_DIR native|xwayland|native-no-im-module
+
+Searches with the three engine buttons and Execute, the guide and the
+picker becoming the active window, a keyword dragged from the picker into a
+term box, and the typing rule: a term box composes hiragana from the first
+key typed after the click, the address line takes Latin, and another
+program finds mozc as its user left it. Buttons are pressed and boxes
+clicked with the seat's pointer, keys typed on the seat's keyboard
+(gnome_desktop.RemoteInput); the shell says which window is active and
+where it is; the boxes are read over AT-SPI, the launches from the fake
+launcher's log. With $KIVEN3_SHOTS set, screenshots of the main window and
+the picker go to that folder. native-no-im-module runs the typing rule
+only, with QT_IM_MODULE unset.
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+import gi
+import pyatspi
+
+gi.require_version("IBus", "1.0")
+from gi.repository import GLib, IBus  # noqa: E402
+
+program, support, mode = sys.argv[1:4]
+sys.path.insert(0, support)
+from kiven3_atspi import (ADDRESS_LINE, ENGINE_BUTTONS, TERM_BOXES, check,  # noqa: E402
+                          collect, engine_case, finish, launches, poll,
+                          running_kiven3)
+from gnome_desktop import RemoteInput, Shell, screenshot  # noqa: E402
+
+MAIN_TITLE = "サーチエンジン起動 KIVEN 3"
+PICKER_BUTTON = "検索語句をー覧から選んでドラッグ"
+PICKER_TITLE = "検索語句一覧"
+GUIDE_BUTTON, GUIDE_TITLE = "エンジンの特徴", "エンジンの特徴"
+OTHER_TITLE = "another program"
+NATIVE = mode.startswith("native")
+# A Japanese search with each engine (the tests' shared table).
+SEARCHES = ["GoogleKensaku", "YahooKensakuInEucJp", "BaiduKensaku"]
+KEYWORD = "モール"
+
+shell = Shell()
+keyboard_and_pointer = None
+
+
+def text_of(accessible):
+    return accessible.queryText().getText(0, -1)
+
+
+def window(application, title):
+    for child in application:
+        if child is not None and child.name == title:
+            return child
+    return None
+
+
+def kiven3_with(title):
+    """The program on the accessibility bus that shows the window: under
+    GNOME a second application named kiven3, with no windows, comes first."""
+    desktop = pyatspi.Registry.getDesktop(0)
+    for application in desktop:
+        if application is not None and application.name == "kiven3" and window(application,
+                                                                               title):
+            return application
+    return None
+
+
+class Screen:
+    """Screen points of the program's widgets. Under Xwayland AT-SPI gives
+    them on the X screen, which is the shell's; a native window's are
+    relative to its contents, which sit inside the frame that Qt decorates
+    itself: below its title bar, inside an even border."""
+
+    def __init__(self, application):
+        self.application = application
+
+    def point(self, accessible, title):
+        box = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        x, y = box.x + box.width // 2, box.y + box.height // 2
+        if NATIVE:
+            frame = shell.window(title)
+            contents = window(self.application, title).queryComponent().getExtents(
+                pyatspi.DESKTOP_COORDS)
+            border = (frame["width"] - contents.width) // 2
+            x += frame["x"] + border
+            y += frame["y"] + frame["height"] - contents.height - border
+        return x, y
+
+    def click(self, accessible, title):
+        x, y = self.point(accessible, title)
+        return check(keyboard_and_pointer.click(x, y), f"the pointer did not reach {x},{y}")
+
+
+def shoot(name):
+    folder = os.environ.get("KIVEN3_SHOTS")
+    if folder:
+        screenshot(os.path.join(folder, f"gnome-{mode}-{name}.png"))
+
+
+def searches(screen, texts, buttons, log):
+    """Each engine button with a Japanese term, then Execute."""
+    address_line = texts[ADDRESS_LINE][0]
+    for name in SEARCHES:
+        engine, terms, address = engine_case(name)
+        for box, term in zip(TERM_BOXES, terms):
+            texts[box][0].queryEditableText().setTextContents(term)
+        before = len(launches(log))
+        screen.click(buttons[ENGINE_BUTTONS[engine]][0], MAIN_TITLE)
+        lines = poll(lambda: (lambda l: l if len(l) > before else None)(launches(log)), 10)
+        check(lines is not None and lines[before:] == [address],
+              f"{ENGINE_BUTTONS[engine]} launched {lines and lines[before:]!r}, not {address!r}")
+        shown = poll(lambda: text_of(address_line) == address, 5)
+        check(shown, f"after {ENGINE_BUTTONS[engine]} the address line shows "
+                     f"{text_of(address_line)!r}")
+    address_line.queryEditableText().setTextContents("http://a.example/")
+    before = len(launches(log))
+    screen.click(buttons["実行"][0], MAIN_TITLE)
+    lines = poll(lambda: (lambda l: l if len(l) > before else None)(launches(log)), 10)
+    check(lines is not None and lines[before:] == ["http://a.example/"],
+          f"Execute launched {lines and lines[before:]!r}")
+
+
+def windows_become_active(screen, buttons):
+    """The guide and the picker each take the focus as they open, as the
+    shell sees it."""
+    for button, title, place in [(GUIDE_BUTTON, GUIDE_TITLE, (560, 420)),
+                                 (PICKER_BUTTON, PICKER_TITLE, (560, 40))]:
+        screen.click(buttons[button][0], MAIN_TITLE)
+        opened = poll(lambda title=title: shell.window(title), 10)
+        if not check(opened is not None, f"{title} did not open"):
+            return False
+        active = poll(lambda title=title: shell.focused_title() == title, 10)
+        check(active, f"{title} opened, but the shell says {shell.focused_title()!r} is active")
+        # Apart from the main window, as a user would move it.
+        shell.move_window(title, *place)
+        poll(lambda title=title, place=place: (lambda w: (w["x"], w["y"]) == place)(
+            shell.window(title)), 5)
+    return True
+
+
+def keyword_drag(screen, application, texts):
+    """A keyword dragged from the picker into the first term box with the
+    seat's pointer."""
+    picker = poll(lambda: window(application, PICKER_TITLE), 10)
+    labels = picker and poll(lambda: (lambda l: l if KEYWORD in l else None)(
+        collect(picker, pyatspi.ROLE_LABEL)), 10)
+    if not check(labels is not None, f"the picker does not show {KEYWORD}"):
+        return
+    target = texts[TERM_BOXES[0]][0]
+    target.queryEditableText().setTextContents("")
+    start = screen.point(labels[KEYWORD][0], PICKER_TITLE)
+    end = screen.point(target, MAIN_TITLE)
+    check(keyboard_and_pointer.move_to(*start), "the pointer did not reach the keyword")
+    keyboard_and_pointer.button(True)
+    steps = 12
+    for step in range(1, steps + 1):
+        keyboard_and_pointer.move_to(start[0] + (end[0] - start[0]) * step // steps,
+                                     start[1] + (end[1] - start[1]) * step // steps)
+        time.sleep(0.05)
+    # Rest over the box, so it has answered the last move before the drop.
+    for nudge in (1, 0):
+        keyboard_and_pointer.move_to(end[0] + nudge, end[1])
+        time.sleep(0.2)
+    keyboard_and_pointer.button(False)
+    got = poll(lambda: text_of(target) or None, 10)
+    check(got == KEYWORD, f"the drop left {got!r} in the first term box")
+
+
+class OtherProgram:
+    """Another program's text field (other_program.py), natively on the
+    shell, typed into through the session's input method."""
+
+    def __init__(self):
+        self.context = None  # its input context on IBus, once known
+        fd, self.text_file = tempfile.mkstemp(prefix="other-program-")
+        os.close(fd)
+        self.process = subprocess.Popen(
+            [sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                          "other_program.py"), OTHER_TITLE, self.text_file],
+            env=dict(os.environ, GDK_BACKEND="wayland"))
+
+    def text(self):
+        with open(self.text_file, encoding="utf-8") as text:
+            return text.read()
+
+    def click(self):
+        """Clicks into the field and waits until the input method serves
+        it: GTK reaches IBus through the shell a round trip after the focus,
+        and keys typed before that pass it by (not ours to test)."""
+        before = ibus_focused_context()
+        frame = shell.window(OTHER_TITLE)
+        clicked = check(frame is not None and keyboard_and_pointer.click(
+            frame["x"] + frame["width"] // 2, frame["y"] + frame["height"] // 2),
+            "could not click into the other program")
+        poll(lambda: shell.focused_title() == OTHER_TITLE, 5)
+        # IBus had focused our context, or (without an input method in
+        # ours) still the shell's for this program.
+        served = poll(lambda: (lambda now: now if now not in (before, None) else None)(
+            ibus_focused_context()), 3)
+        now = served or ibus_focused_context()
+        check(now is not None and self.context in (None, now),
+              f"IBus does not serve the other program after a click into it: {now!r} has the "
+              f"focus, {before!r} had it, the program's is {self.context!r}")
+        self.context = now
+        return clicked
+
+    def types(self, romaji):
+        """What the field gains for the romaji and Return, once stable."""
+        before = self.text()
+        keyboard_and_pointer.type(romaji)
+        keyboard_and_pointer.tap("Return")
+        poll(lambda: self.text() != before and self.text() == (time.sleep(0.3) or self.text()),
+             5)
+        return self.text()[len(before):]
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait(timeout=10)
+        os.unlink(self.text_file)
+
+
+def typing_rule(screen, texts):
+    """Romaji typed on the seat's keyboard at once after each click: a term
+    box composes hiragana from the first key, the address line takes Latin,
+    and the other program finds mozc as its user left it there, whichever
+    box of ours had the focus last."""
+    other = OtherProgram()
+    try:
+        if not check(poll(lambda: shell.window(OTHER_TITLE), 20) is not None,
+                     "the other program's window did not open"):
+            return
+        shell.move_window(OTHER_TITLE, 560, 640)
+        poll(lambda: shell.window(OTHER_TITLE)["y"] == 640, 5)
+
+        def box(name, romaji, wanted, case):
+            texts[name][0].queryEditableText().setTextContents("")
+            poll(lambda: text_of(texts[name][0]) == "", 5)
+            screen.click(texts[name][0], MAIN_TITLE)
+            keyboard_and_pointer.type(romaji)
+            keyboard_and_pointer.tap("Return")
+            poll(lambda: text_of(texts[name][0]) == wanted, 10)
+            got = text_of(texts[name][0])
+            check(got == wanted, f"{case}: {name} holds {got!r}, not {wanted!r}")
+
+        # The user's mode in the other program, and the box of ours that had
+        # the focus last: mozc's mode must come back whatever ours was.
+        for user_mode, typed, last in [("direct input", "ka", TERM_BOXES[1]),
+                                       ("hiragana", "か", ADDRESS_LINE)]:
+            other.click()
+            got = other.types("ka")
+            for _ in range(2):  # the user's own on/off key, until it is their mode
+                if got == typed:
+                    break
+                keyboard_and_pointer.tap("Zenkaku_Hankaku")
+                got = other.types("ka")
+            if not check(got == typed, f"the other program types {got!r} in {user_mode}, "
+                                       f"not {typed!r}"):
+                continue
+            case = f"user's mode {user_mode}"
+            box(TERM_BOXES[0], "sakura", "さくら", case + ", the first term box")
+            box(ADDRESS_LINE, "abc", "abc", case + ", the address line")
+            if last != ADDRESS_LINE:
+                box(last, "yama", "やま", case + ", the second term box")
+            other.click()
+            got = other.types("ka")
+            check(got == typed, f"{case}: after kiven3 lost the focus in {last}, the other "
+                                f"program types {got!r}, not {typed!r}")
+    finally:
+        other.close()
+
+
+def session_environment():
+    """The displays as the shell gives them to the programs it starts, and
+    the program's platform."""
+    os.environ.update(shell.environment())
+    os.environ["QT_QPA_PLATFORM"] = "wayland" if NATIVE else "xcb"
+
+
+ibus = None
+
+
+def ibus_bus():
+    """The shell's IBus (found by the displays in the environment)."""
+    global ibus
+    if ibus is None or not ibus.is_connected():
+        ibus = IBus.Bus()
+    return ibus
+
+
+def ibus_focused_context():
+    """The input context that IBus has focused: its path, or None."""
+    try:
+        return ibus_bus().current_input_context() or None
+    except GLib.Error:
+        return None
+
+
+def ibus_engine():
+    try:
+        engine = ibus_bus().get_global_engine()
+    except GLib.Error:
+        return None
+    return engine.get_name() if engine else None
+
+
+def run(log):
+    main = poll(lambda: shell.window(MAIN_TITLE), 20)
+    if not check(main is not None, "the shell shows no main window"):
+        return
+    check(main["client"] == ("wayland" if NATIVE else "x11"),
+          f"the main window runs as a {main['client']} client")
+    check(poll(lambda: shell.focused_title() == MAIN_TITLE, 10),
+          f"the main window opened, but {shell.focused_title()!r} is active")
+    shell.move_window(MAIN_TITLE, 10, 40)
+    poll(lambda: (lambda w: (w["x"], w["y"]) == (10, 40))(shell.window(MAIN_TITLE)), 5)
+    application = poll(lambda: kiven3_with(MAIN_TITLE), 30)
+    if not check(application is not None, "the main window is not on the accessibility bus"):
+        return
+    accessible = window(application, MAIN_TITLE)
+    buttons = poll(lambda: (lambda b: b if "Google" in b else None)(
+        collect(accessible, pyatspi.ROLE_PUSH_BUTTON)))
+    texts = collect(accessible, pyatspi.ROLE_TEXT)
+    screen = Screen(application)
+    shoot("main")
+    if mode != "native-no-im-module":
+        searches(screen, texts, buttons, log)
+        if windows_become_active(screen, buttons):
+            shoot("picker")
+            keyword_drag(screen, application, texts)
+    typing_rule(screen, texts)
+
+
+def main():
+    global keyboard_and_pointer
+    keyboard_and_pointer = RemoteInput(shell)
+    try:
+        # The shell opens on the overview; the user closes it.
+        if poll(shell.overview_visible, 10):
+            keyboard_and_pointer.tap("Escape")
+        check(poll(lambda: not shell.overview_visible(), 10), "the overview stays open")
+        session_environment()
+        engine = poll(lambda: (lambda e: e if e == "mozc-jp" else None)(ibus_engine()), 30)
+        if not check(engine, f"the shell made {ibus_engine()!r} IBus's engine, not mozc-jp"):
+            return
+        with running_kiven3(program, support) as log:
+            run(log)
+    finally:
+        keyboard_and_pointer.close()
+
+
+if __name__ == "__main__":
+    main()
+    sys.exit(finish())
