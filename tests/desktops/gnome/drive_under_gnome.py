@@ -33,8 +33,8 @@ from gi.repository import GLib, IBus  # noqa: E402
 program, support, mode = sys.argv[1:4]
 sys.path.insert(0, support)
 from kiven3_atspi import (ADDRESS_LINE, ENGINE_BUTTONS, TERM_BOXES, check,  # noqa: E402
-                          collect, engine_case, finish, launches, poll,
-                          running_kiven3)
+                          collect, engine_case, finish, launches, poll, running_kiven3, text_of,
+                          window)
 from gnome_desktop import RemoteInput, Shell, screenshot  # noqa: E402
 
 MAIN_TITLE = "サーチエンジン起動 KIVEN 3"
@@ -51,20 +51,9 @@ shell = Shell()
 keyboard_and_pointer = None
 
 
-def text_of(accessible):
-    return accessible.queryText().getText(0, -1)
-
-
-def window(application, title):
-    for child in application:
-        if child is not None and child.name == title:
-            return child
-    return None
-
-
 def kiven3_with(title):
     """The program on the accessibility bus that shows the window: under
-    GNOME a second application named kiven3, with no windows, comes first."""
+    GNOME Shell Qt 6.4 registers it twice, first without windows."""
     desktop = pyatspi.Registry.getDesktop(0)
     for application in desktop:
         if application is not None and application.name == "kiven3" and window(application,
