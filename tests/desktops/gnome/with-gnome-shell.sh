@@ -71,14 +71,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-start_bus() {
-  dbus-daemon --session --fork --print-address=3 3>"$run/$1.address" ||
+# The shell wants a system bus besides; an empty one will do.
+for bus in session system; do
+  dbus-daemon --session --fork --print-address=3 3>"$run/$bus.address" ||
     { echo "with-gnome-shell.sh: dbus-daemon did not start" >&2; exit 2; }
-  head -n 1 "$run/$1.address"
-}
-DBUS_SESSION_BUS_ADDRESS=$(start_bus session)
-# The shell wants a system bus; an empty one will do.
-DBUS_SYSTEM_BUS_ADDRESS=$(start_bus system)
+done
+DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$run/session.address")
+DBUS_SYSTEM_BUS_ADDRESS=$(head -n 1 "$run/system.address")
 export DBUS_SESSION_BUS_ADDRESS DBUS_SYSTEM_BUS_ADDRESS
 /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
 
