@@ -14,6 +14,8 @@
 #include "platform/input_method_backend.h"
 
 #ifndef _WIN32
+#include <QDeadlineTimer>
+#include <QGuiApplication>
 #include <QThread>
 #include <QTimer>
 
@@ -26,15 +28,18 @@
 //   (hiragana); Off closes it, so typing is plain Latin until the user
 //   opens it again.
 // - Linux and the rest: the running framework is asked over D-Bus, never
-//   started, and never with a call that blocks the event loop:
+//   started. The switch is made as soon as Qt's plugin has been told of the
+//   focus, and waited for (a quarter second at most per call), so the keys
+//   typed right after a click are handled in the new mode:
 //   - fcitx5, through its controller on the session bus: Activate or
-//     Deactivate, once fcitx5 lists our input context as focused (its Qt
-//     frontend reports focus changes later than we see them); after
-//     Activate, mozc's Hiragana key on Qt's own context, through the
-//     connection of Qt's fcitx5 plugin, so mozc composes hiragana whatever
-//     mode the user left it in there;
+//     Deactivate, once fcitx5 lists our input context as focused (for a
+//     window's first focus, the plugin makes the context first: keys wait
+//     meanwhile); after Activate, mozc's Hiragana key on Qt's own context,
+//     through the connection of Qt's fcitx5 plugin, so mozc composes
+//     hiragana whatever mode the user left it in there;
 //   - IBus, through the connection of Qt's own IBus plugin: mozc's input
-//     mode menu set to hiragana or to direct input, for our context only;
+//     mode set to hiragana, then for Off its on/off key, for our context
+//     only;
 //   Off also answers the input method that the widget takes no composition
 //   (a line edit would say it does, whatever its attribute) and hints Latin,
 //   URL input.
@@ -174,17 +179,20 @@ void SetInputModeOnFocus(QWidget* widget, InputMode mode) {
 #ifndef _WIN32
 namespace {
 
-// Sends the wanted mode to whichever framework serves the program. Each focus
-// change starts a new request; replies to an older one are dropped.
+// Sends the wanted mode to whichever framework serves the program, as soon as
+// Qt has told its input method plugin of the new focus, and waits for it: the
+// keys typed next are handled only after the switch.
 class FrameworkSwitch : public QObject {
  public:
   void Request(QWidget* widget, InputMode mode) {
-    if (widget != latest_.widget) latest_.refocused = false;
-    latest_.widget = widget;
-    latest_.mode = mode;
-    const int request = ++latest_.id;
-    // Runs after Qt has handed the new focus to its input method plugin.
-    QTimer::singleShot(0, this, [this, request] { Apply(request); });
+    pending_ = widget;
+    mode_ = mode;
+    ++request_;
+    // Qt tells the plugin right after the focus-in, then signals the new
+    // focus object; should that signal not come, the switch runs anyway.
+    QTimer::singleShot(0, this, [this, request = request_] {
+      if (request == request_) ApplyPending();
+    });
   }
 
   ~FrameworkSwitch() override {
@@ -193,40 +201,61 @@ class FrameworkSwitch : public QObject {
 
  private:
   friend FrameworkSwitch& OnePerApplication<FrameworkSwitch>();
-  explicit FrameworkSwitch(QObject* parent) : QObject(parent) {}
-
-  void Apply(int request) {
-    if (!latest_.Current(request)) return;
-    QDBusConnection ibus(QStringLiteral("QIBusProxy"));
-    if (ibus.isConnected()) {
-      ibus_.Apply(ibus, request);
-      return;
-    }
-    if (!session_ready_) {
-      ConnectSessionBus();
-      return;
-    }
-    fcitx5_.Apply(request);
+  explicit FrameworkSwitch(QObject* parent) : QObject(parent) {
+    connect(qGuiApp, &QGuiApplication::focusObjectChanged, this, [this](QObject* object) {
+      if (object != nullptr && object == pending_) ApplyPending();
+    });
+    ConnectSessionBus();
   }
 
-  // The first connection to the session bus is made off the event loop, so
-  // it never holds up the first paint; the latest request runs when it is up.
+  void ApplyPending() {
+    // A switch that waits lets events run; a focus change meanwhile is
+    // taken up when it ends.
+    if (applying_ || pending_.isNull()) return;
+    applying_ = true;
+    while (!pending_.isNull()) {
+      const int request = request_;
+      const QPointer<QWidget> widget = pending_;
+      pending_.clear();
+      Apply(widget, mode_, [this, request] { return request == request_; });
+    }
+    applying_ = false;
+  }
+
+  void Apply(QWidget* widget, InputMode mode, const StillCurrent& still_current) {
+    // A framework that let a call time out is not waited for again soon.
+    if (!quiet_until_.hasExpired()) return;
+    Switched switched = Switched::Done;
+    const QDBusConnection ibus(QStringLiteral("QIBusProxy"));
+    if (ibus.isConnected()) {
+      switched = ibus_.Apply(ibus, mode);
+    } else {
+      // The first connection to the session bus is made off the event loop,
+      // so it never holds up the first paint.
+      if (connecting_ != nullptr && !connecting_->wait(QDeadlineTimer(kCallTimeoutMs))) return;
+      switched = fcitx5_.Apply(widget, mode, still_current);
+    }
+    if (switched == Switched::NotAnswering) quiet_until_.setRemainingTime(kQuietMs);
+  }
+
   void ConnectSessionBus() {
-    if (connecting_ != nullptr) return;
     connecting_ = QThread::create([] { QDBusConnection::sessionBus(); });
     connect(connecting_, &QThread::finished, this, [this] {
       connecting_->deleteLater();
       connecting_ = nullptr;
-      session_ready_ = true;
-      Apply(latest_.id);
     });
     connecting_->start();
   }
 
-  ModeRequest latest_;
-  IBusBackend ibus_{latest_};
-  Fcitx5Backend fcitx5_{latest_};
-  bool session_ready_ = false;
+  static constexpr int kQuietMs = 10000;
+
+  QPointer<QWidget> pending_;
+  InputMode mode_ = InputMode::JapaneseHiragana;
+  int request_ = 0;
+  bool applying_ = false;
+  QDeadlineTimer quiet_until_{0};
+  IBusBackend ibus_;
+  Fcitx5Backend fcitx5_;
   QThread* connecting_ = nullptr;
 };
 

@@ -1,93 +1,76 @@
 // The D-Bus backends of the input method, for the platforms other than
-// Windows: each follows the latest focus change and drops the replies to an
-// older one.
+// Windows. Each switch waits for its calls: the mode must be in effect before
+// the next key is handled, and keys already typed stay queued meanwhile.
 #pragma once
 
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
-#include <utility>
+#include <functional>
 
 #include "platform/input_method.h"
 
 namespace kiven3::platform {
 
-// The latest focus change: each one is a new request.
-struct ModeRequest {
-  QPointer<QWidget> widget;
-  InputMode mode = InputMode::JapaneseHiragana;
-  int id = 0;
-  // fcitx5 has been given a second focus-in for this widget.
-  bool refocused = false;
+// How long one call may hold up a focus change. A framework that lets it run
+// out is left alone for a while (input_method.cpp).
+inline constexpr int kCallTimeoutMs = 250;
 
-  bool Current(int request) const { return request == id; }
+// Sends the call and waits for its reply, for at most kCallTimeoutMs. Never
+// starts a framework that is not running.
+inline QDBusMessage CallAndWait(const QDBusConnection& bus, QDBusMessage message) {
+  message.setAutoStartService(false);
+  return bus.call(message, QDBus::Block, kCallTimeoutMs);
+}
+
+inline bool Answered(const QDBusMessage& reply) {
+  return reply.type() == QDBusMessage::ReplyMessage;
+}
+
+// Whether the framework failed to answer at all (as against refusing).
+inline bool TimedOut(const QDBusMessage& reply) {
+  return reply.type() == QDBusMessage::ErrorMessage &&
+         reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply");
+}
+
+// Whether the focus change being switched for is still the latest.
+using StillCurrent = std::function<bool()>;
+
+// What a backend's switch came to.
+enum class Switched {
+  Done,          // in effect, or nothing to switch
+  NotAnswering,  // the framework let a call time out
 };
 
-// Sends the call without waiting; the reply goes to the handler, a failure
-// (an error, no reply) to the fallback. The wait ends with `owner`.
-template <typename Handler, typename Fallback>
-void CallAsync(QObject* owner, const QDBusConnection& bus, QDBusMessage message, Handler handler,
-               Fallback fallback) {
-  // Never let the call start a framework that is not running.
-  message.setAutoStartService(false);
-  auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(message), owner);
-  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, owner,
-                   [watcher, handler, fallback](QDBusPendingCallWatcher*) {
-                     watcher->deleteLater();
-                     if (watcher->isError()) {
-                       fallback();
-                     } else {
-                       handler(watcher->reply());
-                     }
-                   });
-}
-template <typename Handler>
-void CallAsync(QObject* owner, const QDBusConnection& bus, QDBusMessage message, Handler handler) {
-  CallAsync(owner, bus, std::move(message), handler, [] {});
-}
-
-// mozc on IBus: its input mode menu set for Qt's own input context, through
-// the connection of Qt's IBus plugin (input_method_ibus.cpp).
-class IBusBackend : public QObject {
+// mozc on IBus: its input mode set for Qt's own input context, through the
+// connection of Qt's IBus plugin (input_method_ibus.cpp).
+class IBusBackend {
  public:
-  explicit IBusBackend(const ModeRequest& latest) : latest_(latest) {}
-  void Apply(const QDBusConnection& ibus, int request);
+  Switched Apply(const QDBusConnection& ibus, InputMode mode);
 
  private:
-  template <typename... Args>
-  void Call(Args&&... args) {
-    CallAsync(this, std::forward<Args>(args)...);
-  }
-  void FindContext(const QDBusConnection& ibus, int request);
-  QDBusMessage ModeCall(const QString& context) const;
+  static QDBusMessage ModeCall(const QString& context, const QString& mode);
+  static QDBusMessage KeyCall(const QString& context, uint keysym, bool release);
 
-  const ModeRequest& latest_;
   QString context_;  // Qt's, once the daemon has taken a call on it
 };
 
 // fcitx5, through its controller on the session bus, and mozc's Hiragana key
 // on Qt's own input context (input_method_fcitx5.cpp).
-class Fcitx5Backend : public QObject {
+class Fcitx5Backend {
  public:
-  explicit Fcitx5Backend(ModeRequest& latest);
-  void Apply(int request);
+  Fcitx5Backend();
+  Switched Apply(QWidget* widget, InputMode mode, const StillCurrent& still_current);
 
  private:
-  static constexpr int kFocusPolls = 40;
-  static constexpr int kFocusPollMs = 25;
+  static constexpr int kFocusWaitMs = 1000;
+  static constexpr int kFocusPollMs = 10;
 
-  template <typename... Args>
-  void Call(Args&&... args) {
-    CallAsync(this, std::forward<Args>(args)...);
-  }
-  void AwaitFocus(int request, int polls_left);
-  void SendHiraganaKey(int request);
-  void FindContexts(const QDBusConnection& fcitx, int request);
+  Switched AwaitOurFocus(QWidget* widget, const StillCurrent& still_current);
+  void SendHiraganaKey(const QDBusConnection& fcitx);
   static QDBusMessage HiraganaKey(const QString& context, bool release);
   bool OursFocused(const QString& listing) const;
   static QDBusMessage ControllerCall(const QString& method);
@@ -95,9 +78,12 @@ class Fcitx5Backend : public QObject {
   static inline const QString kService = QStringLiteral("org.fcitx.Fcitx5");
   static inline const QString kContexts = QStringLiteral("/org/freedesktop/portal/inputcontext");
 
-  ModeRequest& latest_;
-  const QString program_;
-  QStringList contexts_;  // Qt's, once fcitx5 has taken the key on them
+  // The names fcitx5 may list our contexts under: the executable's through
+  // Qt's fcitx5 plugin, the desktop entry's through the compositor.
+  const QStringList programs_;
+  QStringList contexts_;         // Qt's, once fcitx5 has taken the key on them
+  QStringList all_contexts_;     // every context fcitx5 had at the last look
+  QPointer<QWidget> refocused_;  // the box given a second focus-in already
 };
 
 }  // namespace kiven3::platform

@@ -1,119 +1,121 @@
 // The fcitx5 backend: Activate or Deactivate through fcitx5's controller on
-// the session bus, once fcitx5 lists our input context as focused (its Qt
-// frontend reports focus changes later than we see them); after Activate,
-// mozc's Hiragana key on Qt's own context, so mozc composes hiragana
-// whatever mode the user left it in there.
+// the session bus, once fcitx5 lists our input context as focused; after
+// Activate, mozc's Hiragana key on Qt's own context, so mozc composes
+// hiragana whatever mode the user left it in there.
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QRegularExpression>
 #include <QTimer>
 
 #include "platform/input_method_dbus.h"
 
 namespace kiven3::platform {
+namespace {
 
-Fcitx5Backend::Fcitx5Backend(ModeRequest& latest)
-    : latest_(latest), program_(QFileInfo(QCoreApplication::applicationFilePath()).fileName()) {}
+// Lets D-Bus replies and timers run for a while, while the keys the user
+// types stay queued for after the switch.
+void RunEventsHoldingInput(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
 
-void Fcitx5Backend::Apply(int request) {
+}  // namespace
+
+Fcitx5Backend::Fcitx5Backend()
+    : programs_{QFileInfo(QCoreApplication::applicationFilePath()).fileName(),
+                QGuiApplication::desktopFileName()} {}
+
+Switched Fcitx5Backend::Apply(QWidget* widget, InputMode mode, const StillCurrent& still_current) {
   const QDBusConnection bus = QDBusConnection::sessionBus();
-  if (!bus.isConnected()) return;
+  if (!bus.isConnected()) return Switched::Done;
   QDBusMessage has_owner = QDBusMessage::createMethodCall(
       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
   has_owner << kService;
-  Call(bus, has_owner, [this, request](const QDBusMessage& reply) {
-    if (!latest_.Current(request) || reply.arguments().isEmpty() ||
-        !reply.arguments().first().toBool())
-      return;
-    AwaitFocus(request, kFocusPolls);
-  });
+  const QDBusMessage running = CallAndWait(bus, has_owner);
+  if (!Answered(running) || running.arguments().isEmpty() || !running.arguments().first().toBool())
+    return Switched::Done;
+
+  const Switched focused = AwaitOurFocus(widget, still_current);
+  if (focused != Switched::Done || !still_current()) return focused;
+  const bool on = mode == InputMode::JapaneseHiragana;
+  const QDBusMessage reply = CallAndWait(
+      bus, ControllerCall(on ? QStringLiteral("Activate") : QStringLiteral("Deactivate")));
+  if (TimedOut(reply)) return Switched::NotAnswering;
+  if (on) SendHiraganaKey(QDBusConnection(QStringLiteral("fcitx")));
+  return Switched::Done;
 }
 
 // Activate and Deactivate act on the input context fcitx5 last saw take the
-// focus: wait until that is ours, or another program's would switch.
-void Fcitx5Backend::AwaitFocus(int request, int polls_left) {
-  Call(QDBusConnection::sessionBus(), ControllerCall(QStringLiteral("DebugInfo")),
-       [this, request, polls_left](const QDBusMessage& reply) {
-         if (!latest_.Current(request) || reply.arguments().isEmpty()) return;
-         if (OursFocused(reply.arguments().first().toString())) {
-           latest_.refocused = false;
-           const bool on = latest_.mode == InputMode::JapaneseHiragana;
-           Call(QDBusConnection::sessionBus(),
-                ControllerCall(on ? QStringLiteral("Activate") : QStringLiteral("Deactivate")),
-                [this, request, on](const QDBusMessage&) {
-                  if (on && latest_.Current(request)) SendHiraganaKey(request);
-                });
-         } else if (polls_left == kFocusPolls / 2 && !latest_.refocused &&
-                    !latest_.widget.isNull() && latest_.widget->hasFocus()) {
-           // Now and then fcitx5 takes the frontend's first focus-in for a
-           // new context without focusing it; a second one is taken.
-           latest_.refocused = true;
-           latest_.widget->clearFocus();
-           latest_.widget->setFocus(Qt::OtherFocusReason);
-         } else if (polls_left > 1) {
-           QTimer::singleShot(kFocusPollMs, this, [this, request, polls_left] {
-             if (latest_.Current(request)) AwaitFocus(request, polls_left - 1);
-           });
-         }
-       });
+// focus: wait until that is ours, or another program's would switch. Qt's
+// plugin tells fcitx5 of the focus on its own connection, and for a window's
+// first focus only once fcitx5 has made the window's context; a call on that
+// connection comes after whatever the plugin sent before it.
+Switched Fcitx5Backend::AwaitOurFocus(QWidget* widget, const StillCurrent& still_current) {
+  const QDBusConnection bus = QDBusConnection::sessionBus();
+  const QDBusConnection fcitx(QStringLiteral("fcitx"));
+  const QDeadlineTimer deadline(kFocusWaitMs);
+  for (;;) {
+    if (fcitx.isConnected()) {
+      const QDBusMessage listing = CallAndWait(
+          fcitx, QDBusMessage::createMethodCall(
+                     kService, kContexts, QStringLiteral("org.freedesktop.DBus.Introspectable"),
+                     QStringLiteral("Introspect")));
+      if (TimedOut(listing)) return Switched::NotAnswering;
+      if (Answered(listing) && !listing.arguments().isEmpty()) {
+        static const QRegularExpression node(QStringLiteral("<node name=\"(\\d+)\""));
+        all_contexts_.clear();
+        auto nodes = node.globalMatch(listing.arguments().first().toString());
+        while (nodes.hasNext())
+          all_contexts_ << kContexts + QLatin1Char('/') + nodes.next().captured(1);
+      }
+    }
+    const QDBusMessage info = CallAndWait(bus, ControllerCall(QStringLiteral("DebugInfo")));
+    if (TimedOut(info)) return Switched::NotAnswering;
+    if (!Answered(info) || info.arguments().isEmpty()) return Switched::Done;
+    if (OursFocused(info.arguments().first().toString())) return Switched::Done;
+    if (deadline.hasExpired()) return Switched::Done;
+    if (refocused_ != widget && deadline.remainingTime() < kFocusWaitMs / 2 && widget != nullptr &&
+        widget->hasFocus()) {
+      // Now and then fcitx5 takes the frontend's first focus-in for a new
+      // context without focusing it; a second one is taken. The focus-in
+      // makes a new request, which waits afresh.
+      refocused_ = widget;
+      widget->clearFocus();
+      widget->setFocus(Qt::OtherFocusReason);
+      return Switched::Done;
+    }
+    RunEventsHoldingInput(kFocusPollMs);
+    if (!still_current()) return Switched::Done;
+  }
 }
 
 // mozc on fcitx5 keeps a mode for each input context, and Activate brings
 // back the one ours had (katakana or alphanumeric, say). Its Hiragana key
 // selects hiragana; it goes to Qt's own context through the connection of
 // Qt's fcitx5 plugin, since fcitx5 takes a context's calls only from the
-// connection that made it. Consumed by mozc, it never reaches the box.
-void Fcitx5Backend::SendHiraganaKey(int request) {
-  const QDBusConnection fcitx(QStringLiteral("fcitx"));
-  if (!fcitx.isConnected()) return;
-  if (contexts_.isEmpty()) {
-    FindContexts(fcitx, request);
-    return;
-  }
-  const auto look_again = [this, fcitx, request] {
-    // The window's context has gone (or fcitx5 restarted and the path is
-    // another program's now).
-    if (contexts_.isEmpty()) return;
-    contexts_.clear();
-    if (latest_.Current(request)) FindContexts(fcitx, request);
-  };
-  for (const QString& context : std::as_const(contexts_)) {
-    Call(
-        fcitx, HiraganaKey(context, false),
-        [this, fcitx, context, look_again](const QDBusMessage& taken) {
-          if (taken.arguments().isEmpty() || !taken.arguments().first().toBool()) {
-            look_again();
-            return;
-          }
-          Call(fcitx, HiraganaKey(context, true), [](const QDBusMessage&) {});
-        },
-        look_again);
-  }
-}
-
-// fcitx5 refuses the key for another program's context (it answers false
+// connection that made it (it answers false for another program's context
 // and passes nothing on), so sending it to every context finds ours.
-void Fcitx5Backend::FindContexts(const QDBusConnection& fcitx, int request) {
-  Call(fcitx,
-       QDBusMessage::createMethodCall(kService, kContexts,
-                                      QStringLiteral("org.freedesktop.DBus.Introspectable"),
-                                      QStringLiteral("Introspect")),
-       [this, fcitx, request](const QDBusMessage& reply) {
-         if (!latest_.Current(request) || reply.arguments().isEmpty()) return;
-         static const QRegularExpression node(QStringLiteral("<node name=\"(\\d+)\""));
-         auto nodes = node.globalMatch(reply.arguments().first().toString());
-         while (nodes.hasNext()) {
-           const QString context = kContexts + QLatin1Char('/') + nodes.next().captured(1);
-           Call(fcitx, HiraganaKey(context, false),
-                [this, fcitx, context](const QDBusMessage& taken) {
-                  if (taken.arguments().isEmpty() || !taken.arguments().first().toBool()) return;
-                  if (!contexts_.contains(context)) contexts_ << context;
-                  Call(fcitx, HiraganaKey(context, true), [](const QDBusMessage&) {});
-                });
-         }
-       });
+// Consumed by mozc, it never reaches the box.
+void Fcitx5Backend::SendHiraganaKey(const QDBusConnection& fcitx) {
+  if (!fcitx.isConnected()) return;
+  for (const QString& context : std::as_const(all_contexts_)) {
+    if (!contexts_.isEmpty() && !contexts_.contains(context)) continue;
+    const QDBusMessage taken = CallAndWait(fcitx, HiraganaKey(context, false));
+    if (!Answered(taken) || taken.arguments().isEmpty() || !taken.arguments().first().toBool()) {
+      contexts_.removeAll(context);
+      continue;
+    }
+    if (!contexts_.contains(context)) contexts_ << context;
+    CallAndWait(fcitx, HiraganaKey(context, true));
+  }
+  // Contexts that have gone (a window closed, or fcitx5 restarted).
+  contexts_.removeIf([this](const QString& context) { return !all_contexts_.contains(context); });
 }
 
 QDBusMessage Fcitx5Backend::HiraganaKey(const QString& context, bool release) {
@@ -131,12 +133,15 @@ QDBusMessage Fcitx5Backend::HiraganaKey(const QString& context, bool release) {
 // The address line takes no composition, but the context of the window
 // keeps the focus all the same.
 bool Fcitx5Backend::OursFocused(const QString& listing) const {
-  const QString program = QStringLiteral(" program:") + program_ + QLatin1Char(' ');
   for (const QString& line : listing.split(QLatin1Char('\n'))) {
     const QString context = line.trimmed();
-    if (context.startsWith(QLatin1String("IC [")) && context.contains(program) &&
-        context.endsWith(QLatin1String(" focus:1")))
-      return true;
+    if (!context.startsWith(QLatin1String("IC [")) || !context.endsWith(QLatin1String(" focus:1")))
+      continue;
+    for (const QString& program : programs_) {
+      if (!program.isEmpty() &&
+          context.contains(QStringLiteral(" program:") + program + QLatin1Char(' ')))
+        return true;
+    }
   }
   return false;
 }

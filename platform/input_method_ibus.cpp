@@ -10,48 +10,62 @@
 #include "platform/input_method_dbus.h"
 
 namespace kiven3::platform {
-// Qt's plugin keeps its context as long as its connection, so once known
-// the mode goes out at once, right behind the plugin's focus-in on the same
-// connection, and so ahead of the keys typed next.
-void IBusBackend::Apply(const QDBusConnection& ibus, int request) {
-  if (context_.isEmpty()) {
-    FindContext(ibus, request);
-    return;
+namespace {
+
+const QString kService = QStringLiteral("org.freedesktop.IBus");
+
+}  // namespace
+
+// The plugin's focus-in went out on the same connection just before, so the
+// daemon has taken it when these calls arrive.
+Switched IBusBackend::Apply(const QDBusConnection& ibus, InputMode mode) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (context_.isEmpty()) {
+      const QDBusMessage current = CallAndWait(
+          ibus, QDBusMessage::createMethodCall(kService, QStringLiteral("/org/freedesktop/IBus"),
+                                               kService, QStringLiteral("CurrentInputContext")));
+      if (TimedOut(current)) return Switched::NotAnswering;
+      if (!Answered(current) || current.arguments().isEmpty()) return Switched::Done;
+      context_ = qvariant_cast<QDBusObjectPath>(current.arguments().first()).path();
+      if (context_.isEmpty()) return Switched::Done;
+    }
+    // Hiragana first in either case: mozc 2.29 ignores its direct-input menu
+    // item, while its on/off key from hiragana turns it off in every version.
+    const QDBusMessage hiragana = CallAndWait(ibus, ModeCall(context_, QStringLiteral("Hiragana")));
+    if (TimedOut(hiragana)) return Switched::NotAnswering;
+    if (!Answered(hiragana)) {
+      // Another program's context (refused), or ours has gone.
+      context_.clear();
+      continue;
+    }
+    if (mode == InputMode::Off) {
+      constexpr uint kZenkakuHankaku = 0xff2a;
+      for (const bool release : {false, true}) {
+        if (TimedOut(CallAndWait(ibus, KeyCall(context_, kZenkakuHankaku, release))))
+          return Switched::NotAnswering;
+      }
+    }
+    return Switched::Done;
   }
-  Call(
-      ibus, ModeCall(context_), [](const QDBusMessage&) {},
-      [this, ibus, request] {
-        context_.clear();
-        if (latest_.Current(request)) FindContext(ibus, request);
-      });
+  return Switched::Done;
 }
 
-// The daemon serves a context only to the connection that made it, so
-// when the focused context is another program's the call is refused and
-// nothing changes.
-void IBusBackend::FindContext(const QDBusConnection& ibus, int request) {
-  const QString service = QStringLiteral("org.freedesktop.IBus");
-  Call(ibus,
-       QDBusMessage::createMethodCall(service, QStringLiteral("/org/freedesktop/IBus"), service,
-                                      QStringLiteral("CurrentInputContext")),
-       [this, ibus, request](const QDBusMessage& reply) {
-         if (!latest_.Current(request) || reply.arguments().isEmpty()) return;
-         const QString context = qvariant_cast<QDBusObjectPath>(reply.arguments().first()).path();
-         if (context.isEmpty()) return;
-         Call(ibus, ModeCall(context),
-              [this, context](const QDBusMessage&) { context_ = context; });
-       });
-}
-
-// mozc's input mode menu: hiragana, or direct input.
-QDBusMessage IBusBackend::ModeCall(const QString& context) const {
+// mozc's input mode menu item, checked.
+QDBusMessage IBusBackend::ModeCall(const QString& context, const QString& mode) {
   QDBusMessage activate = QDBusMessage::createMethodCall(
-      QStringLiteral("org.freedesktop.IBus"), context,
-      QStringLiteral("org.freedesktop.IBus.InputContext"), QStringLiteral("PropertyActivate"));
-  activate << (latest_.mode == InputMode::JapaneseHiragana ? QStringLiteral("InputMode.Hiragana")
-                                                           : QStringLiteral("InputMode.Direct"))
-           << 1u;  // checked
+      kService, context, QStringLiteral("org.freedesktop.IBus.InputContext"),
+      QStringLiteral("PropertyActivate"));
+  activate << QStringLiteral("InputMode.") + mode << 1u;
   return activate;
+}
+
+QDBusMessage IBusBackend::KeyCall(const QString& context, uint keysym, bool release) {
+  constexpr uint kReleaseMask = 1u << 30;
+  QDBusMessage key = QDBusMessage::createMethodCall(
+      kService, context, QStringLiteral("org.freedesktop.IBus.InputContext"),
+      QStringLiteral("ProcessKeyEvent"));
+  key << keysym << 0u << (release ? kReleaseMask : 0u);
+  return key;
 }
 
 }  // namespace kiven3::platform

@@ -151,15 +151,18 @@ class Window:
             self.texts[name].queryEditableText().setTextContents("")
             poll(lambda name=name: self.text(name) == "", 5)
 
-    def click(self, name):
+    def click(self, name, *typed):
+        """Clicks into the box, then types at once: one xdotool run sends
+        the click and the text, with no wait between them, as a quick user
+        does. The input method must be switched before the first key is
+        handled."""
         x, y = centre(self.texts[name])
-        xdotool("mousemove", str(x), str(y), "click", "1")
+        text, *keys = typed or [""]
+        # xdotool's type takes every argument after it: keys go after.
+        xdotool("mousemove", str(x), str(y), "click", "1", *typing(text))
+        type_keys("", *keys)
         # The click has landed once the box holds the focus.
         poll(lambda: self.texts[name].getState().contains(pyatspi.STATE_FOCUSED), 5)
-        if framework == "fcitx5":
-            # fcitx5 is switched a round trip after the focus moves: keys
-            # typed at once could overtake it (the checks that follow judge).
-            poll(lambda: fcitx5_state() == ("1" if name == ADDRESS_LINE else "2"), 5)
 
     def expect(self, name, wanted, case, seconds=10):
         """Polls until the box holds what is wanted and stays so."""
@@ -178,9 +181,14 @@ class Window:
         return check(got in stages, f"{framework}: {case}: {name} holds {got!r}, not one of {stages}")
 
 
+def typing(text):
+    """xdotool's command that types the text, if any."""
+    return ["type", "--delay", "30", text] if text else []
+
+
 def type_keys(text, *keys):
     if text:
-        xdotool("type", "--delay", "30", text)
+        xdotool(*typing(text))
     if keys:
         xdotool("key", "--delay", "30", *keys)
 
@@ -196,21 +204,16 @@ def with_input_method(window):
 
     # At start the focus is in Text2 and the input method must come on.
     # Without a window manager the window is first activated by a click.
-    window.click(TEXT2)
-    if framework == "fcitx5":
-        check(poll(lambda: fcitx5_state() == "2", 10), "fcitx5 did not come on")
-    type_keys("sakura", "Return")
+    window.click(TEXT2, "sakura", "Return")
     window.expect(TEXT2, "さくら", "first focus")
 
     for name, romaji, kana in [(TEXT3, "yama", "やま"), (TEXT4, "umi", "うみ"),
                                (TEXT2, "ka", "さくらか")]:
-        window.click(name)
-        type_keys(romaji, "Return")
+        window.click(name, romaji, "Return")
         window.expect(name, kana, "each term box")
 
     # The address line switches the input method off and takes Latin.
-    window.click(ADDRESS_LINE)
-    type_keys("abc")
+    window.click(ADDRESS_LINE, "abc")
     window.expect(ADDRESS_LINE, "abc", "address line with the input method on")
     if framework == "fcitx5":
         check(poll(lambda: fcitx5_state() == "1", 5), "fcitx5 is still on in the address line")
@@ -218,17 +221,14 @@ def with_input_method(window):
     # The user switches the input method off in a term box; after the
     # address line the next term box has it on again.
     window.clear(TEXT3, ADDRESS_LINE)
-    window.click(TEXT3)
-    type_keys("ka", "Return")
+    window.click(TEXT3, "ka", "Return")
     window.expect(TEXT3, "か", "before the user switches off")
     xdotool("key", USER_SWITCH)
     type_keys("cd")
     window.expect(TEXT3, "かcd", "switched off by the user")
     window.clear(TEXT3)
-    window.click(ADDRESS_LINE)
-    type_keys("x")
-    window.click(TEXT3)
-    type_keys("ka", "Return")
+    window.click(ADDRESS_LINE, "x")
+    window.click(TEXT3, "ka", "Return")
     window.expect(TEXT3, "か", "term box after the address line")
     window.expect(ADDRESS_LINE, "x", "term box after the address line")
 
@@ -243,25 +243,21 @@ def with_input_method(window):
             xdotool("key", mode_key)
             type_keys("ka", "Return")
             window.expect(TEXT2, typed, f"{mode_key} pressed by the user")
-            for name in via + [TEXT3]:
+            for name in via:
                 window.click(name)
-            type_keys("ka", "Return")
+            window.click(TEXT3, "ka", "Return")
             window.expect(TEXT3, "か", case)
             window.expect(TEXT2, typed, case)
 
     # A composition left open while the focus moves stays in its box.
     window.clear(TEXT2, TEXT4, ADDRESS_LINE)
-    window.click(TEXT2)
-    type_keys("sakura")
-    window.click(ADDRESS_LINE)
-    type_keys("x")
+    window.click(TEXT2, "sakura")
+    window.click(ADDRESS_LINE, "x")
     window.expect_composed(TEXT2, ["さ", "さｋ", "さく", "さくｒ", "さくら"],
                            "composition open while the focus moves")
     window.expect(ADDRESS_LINE, "x", "composition open while the focus moves")
-    window.click(TEXT4)
-    type_keys("yama")
-    window.click(TEXT3)
-    type_keys("umi", "Return")
+    window.click(TEXT4, "yama")
+    window.click(TEXT3, "umi", "Return")
     window.expect_composed(TEXT4, ["や", "やｍ", "やま"],
                            "composition open while the focus moves to a term box")
     window.expect(TEXT3, "かうみ", "composition open while the focus moves to a term box")
@@ -284,8 +280,7 @@ def with_input_method(window):
     window.clear(TEXT4)
     drag(centre(label), centre(window.texts[TEXT4]))
     window.expect(TEXT4, KEYWORD, "drop from the picker")
-    window.click(TEXT4)
-    type_keys("", "End")
+    window.click(TEXT4, "", "End")
     type_keys("ka", "Return")
     window.expect(TEXT4, KEYWORD + "か", "typing after a drop from the picker")
 
@@ -309,14 +304,11 @@ def with_input_method(window):
 
 
 def without_input_method(window):
-    window.click(TEXT2)
-    type_keys("sakura")
+    window.click(TEXT2, "sakura")
     window.expect(TEXT2, "sakura", "no input method")
-    window.click(ADDRESS_LINE)
-    type_keys("x")
+    window.click(ADDRESS_LINE, "x")
     window.expect(ADDRESS_LINE, "x", "no input method")
-    window.click(TEXT3)
-    type_keys("yama")
+    window.click(TEXT3, "yama")
     window.expect(TEXT3, "yama", "no input method")
     for name in ["org.fcitx.Fcitx5", "org.freedesktop.IBus", "org.freedesktop.portal.IBus"]:
         check(not bus_has_owner(name), f"something started {name}")
