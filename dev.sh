@@ -25,7 +25,7 @@ package_packages=("${run_packages[@]}" dpkg-dev file)
 test_packages=(
   "${run_packages[@]}"
   googletest libgtest-dev libbenchmark-dev libcurl4-openssl-dev clang libclang-rt-dev
-  xvfb xauth x11-utils xdotool imagemagick xclip openbox dbus at-spi2-core python3 python3-pyatspi
+  xvfb xauth x11-utils x11-xserver-utils xdotool imagemagick xclip openbox dbus at-spi2-core python3 python3-pyatspi
   desktop-file-utils appstream dpkg-dev file libxcb-damage0-dev libxcb-xtest0-dev libxcb-xfixes0-dev
   qt6-gtk-platformtheme qt6-wayland sway grim wtype wl-clipboard xwayland
   fcitx5 fcitx5-mozc fcitx5-frontend-qt6 ibus ibus-mozc python3-gi gir1.2-ibus-1.0 procps

@@ -15,6 +15,7 @@
 
 #ifndef _WIN32
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QThread>
 #include <QTimer>
@@ -205,6 +206,10 @@ class FrameworkSwitch : public QObject {
     connect(qGuiApp, &QGuiApplication::focusObjectChanged, this, [this](QObject* object) {
       if (object != nullptr && object == pending_) ApplyPending();
     });
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+              if (state != Qt::ApplicationActive) LeaveAsTheUserHadIt();
+            });
     ConnectSessionBus();
   }
 
@@ -228,7 +233,8 @@ class FrameworkSwitch : public QObject {
     Switched switched = Switched::Done;
     const QDBusConnection ibus(QStringLiteral("QIBusProxy"));
     if (ibus.isConnected()) {
-      switched = ibus_.Apply(ibus, mode);
+      switched = ibus_.Apply(ibus, mode, !switched_since_active_);
+      switched_since_active_ = true;
     } else {
       // The first connection to the session bus is made off the event loop,
       // so it never holds up the first paint.
@@ -236,6 +242,16 @@ class FrameworkSwitch : public QObject {
       switched = fcitx5_.Apply(widget, mode, still_current);
     }
     if (switched == Switched::NotAnswering) quiet_until_.setRemainingTime(kQuietMs);
+  }
+
+  // Another program gets the focus: a mode that all programs share goes back
+  // to what it was when this one became active. (fcitx5 keeps a mode for
+  // each program's context.)
+  void LeaveAsTheUserHadIt() {
+    if (!switched_since_active_) return;
+    switched_since_active_ = false;
+    const QDBusConnection ibus(QStringLiteral("QIBusProxy"));
+    if (ibus.isConnected() && quiet_until_.hasExpired()) ibus_.Restore(ibus);
   }
 
   void ConnectSessionBus() {
@@ -254,12 +270,19 @@ class FrameworkSwitch : public QObject {
   int request_ = 0;
   bool applying_ = false;
   QDeadlineTimer quiet_until_{0};
-  IBusBackend ibus_;
+  bool switched_since_active_ = false;
+  IBusBackend ibus_{this};
   Fcitx5Backend fcitx5_;
   QThread* connecting_ = nullptr;
 };
 
 }  // namespace
+
+void RunEventsHoldingInput(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
 
 void SwitchInputMode(QWidget* widget, InputMode mode) {
   OnePerApplication<FrameworkSwitch>().Request(widget, mode);

@@ -5,6 +5,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -36,6 +37,10 @@ inline bool TimedOut(const QDBusMessage& reply) {
          reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply");
 }
 
+// Lets D-Bus replies and timers run for a while, while the keys the user
+// types stay queued for after the switch.
+void RunEventsHoldingInput(int ms);
+
 // Whether the focus change being switched for is still the latest.
 using StillCurrent = std::function<bool()>;
 
@@ -46,16 +51,42 @@ enum class Switched {
 };
 
 // mozc on IBus: its input mode set for Qt's own input context, through the
-// connection of Qt's IBus plugin (input_method_ibus.cpp).
-class IBusBackend {
+// connection of Qt's IBus plugin, and put back as the user had it when the
+// program loses the focus (input_method_ibus.cpp).
+class IBusBackend : public QObject {
+  Q_OBJECT
+
  public:
-  Switched Apply(const QDBusConnection& ibus, InputMode mode);
+  explicit IBusBackend(QObject* parent);
+  // The first switch since the program became active takes note of the
+  // user's mode first.
+  Switched Apply(const QDBusConnection& ibus, InputMode mode, bool first_since_active);
+  // Puts back the mode the user had when the program became active.
+  void Restore(const QDBusConnection& ibus);
+
+ private slots:
+  void ModeReported(const QDBusMessage& signal);
 
  private:
+  static constexpr int kEngineWaitMs = 500;
+  static constexpr int kEngineWaitPollMs = 5;
+
+  void Listen();
+  Switched AwaitEngine(const QDBusConnection& ibus);
+  void AwaitRegistration();
+  Switched FindContext(const QDBusConnection& ibus);
+  Switched HearModes(const QDBusConnection& ibus);
+  Switched SetMode(const QDBusConnection& ibus, const QString& mode);
   static QDBusMessage ModeCall(const QString& context, const QString& mode);
   static QDBusMessage KeyCall(const QString& context, uint keysym, bool release);
 
-  QString context_;  // Qt's, once the daemon has taken a call on it
+  QString context_;   // Qt's, once the daemon has taken a call on it
+  QString reported_;  // mozc's mode as it last reported it ("InputMode.Hiragana")
+  QString users_;     // the mode when the program became active
+  bool listening_ = false;
+  // mozc's reports at a focus-in so far, and those taken into account.
+  int registrations_ = 0;
+  int registrations_seen_ = 0;
 };
 
 // fcitx5, through its controller on the session bus, and mozc's Hiragana key

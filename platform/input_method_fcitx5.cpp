@@ -14,18 +14,6 @@
 #include "platform/input_method_dbus.h"
 
 namespace kiven3::platform {
-namespace {
-
-// Lets D-Bus replies and timers run for a while, while the keys the user
-// types stay queued for after the switch.
-void RunEventsHoldingInput(int ms) {
-  QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  loop.exec(QEventLoop::ExcludeUserInputEvents);
-}
-
-}  // namespace
-
 Fcitx5Backend::Fcitx5Backend()
     : programs_{QFileInfo(QCoreApplication::applicationFilePath()).fileName(),
                 QGuiApplication::desktopFileName()} {}

@@ -68,20 +68,28 @@ def drag(start, end, steps=12):
     xdotool("mouseup", "1")
 
 
-def ibus_composes_elsewhere():
-    """Whether mozc composes a key typed into another program's input
-    context: mozc on IBus keeps one input mode for every program."""
+_other_ibus_context = []
+
+
+def ibus_in_another_program(mode=None):
+    """Types into another program's input context: whether mozc composes
+    there (mozc on IBus keeps one input mode for every program). With a mode,
+    that program's user first picks it from mozc's menu. The context lives
+    as long as the test, as a program's would."""
     import gi
     gi.require_version("IBus", "1.0")
     from gi.repository import IBus
-    bus = IBus.Bus()
-    context = bus.create_input_context("another program")
-    context.set_capabilities(IBus.Capabilite.FOCUS | IBus.Capabilite.PREEDIT_TEXT)
+    if not _other_ibus_context:
+        context = IBus.Bus().create_input_context("another program")
+        context.set_capabilities(IBus.Capabilite.FOCUS | IBus.Capabilite.PREEDIT_TEXT)
+        _other_ibus_context.append(context)
+    context = _other_ibus_context[0]
     context.focus_in()
+    if mode:
+        context.property_activate(mode, IBus.PropState.CHECKED)
     composes = context.process_key_event(IBus.KEY_a, 30, 0)  # evdev code of A
     context.process_key_event(IBus.KEY_Escape, 1, 0)
     context.focus_out()
-    context.destroy()
     return composes
 
 
@@ -291,16 +299,45 @@ def with_input_method(window):
         check(got == "カ", f"fcitx5: another program's context composes {got!r}, not 'カ'")
 
     if framework == "ibus":
-        # The switch is mozc's own mode, which other programs share: after
-        # the address line another program's context gets direct input. (The
-        # probe takes IBus's focus without taking the window's: it comes last.)
-        window.clear(ADDRESS_LINE)
-        window.click(ADDRESS_LINE)
-        # Once a key typed after the click is in, so is the switch (its
-        # calls take a millisecond or two).
-        type_keys("w")
-        window.expect(ADDRESS_LINE, "w", "address line before another program types")
-        check(not ibus_composes_elsewhere(), "ibus: mozc stays in hiragana in the address line")
+        leave_for_another_program(window)
+
+
+def main_window_active(window):
+    frame = window.application.getChildAtIndex(0)
+    return frame is not None and frame.getState().contains(pyatspi.STATE_ACTIVE)
+
+
+def leave_for_another_program(window):
+    """mozc on IBus keeps one mode for every program: when the focus goes
+    to another program, kiven3 leaves it as the user had it when kiven3
+    became active, whichever box held the focus last. (The other program
+    types only while kiven3 is in the background, as it would.)"""
+    other = subprocess.Popen(["xmessage", "-geometry", "+700+700", "another program"])
+    try:
+        other_window = poll(lambda: window_by_name("xmessage"), 10)
+        if not check(other_window, "ibus: the other program's window did not open"):
+            return
+        # mozc was off when the test began; then the other program's user
+        # switches hiragana on there before coming back to kiven3.
+        for users_mode, last_box, composes in [(None, TEXT2, False),
+                                               ("InputMode.Hiragana", ADDRESS_LINE, True)]:
+            case = f"focus to another program from {last_box}"
+            if users_mode:
+                ibus_in_another_program(users_mode)
+            window.clear(TEXT2, ADDRESS_LINE)
+            for name in dict.fromkeys([TEXT2, last_box]):
+                window.click(name, "ka", "Return")
+            window.expect(last_box, "か" if last_box == TEXT2 else "ka", case)
+            xdotool("windowfocus", other_window)
+            if not check(poll(lambda: not main_window_active(window), 10),
+                         f"ibus: {case}: kiven3 stays active"):
+                return
+            got = ibus_in_another_program()
+            check(got == composes, f"ibus: {case}: mozc {'composes' if got else 'is direct'} "
+                  f"in another program, though its user had {users_mode or 'it off'}")
+    finally:
+        other.terminate()
+        other.wait(timeout=10)
 
 
 def without_input_method(window):
@@ -328,7 +365,16 @@ def run():
         with_input_method(window)
 
 
+def bind_japanese_keys():
+    """Gives the X server's US keymap the Japanese keys the test presses.
+    Left to xdotool, a missing key is bound for a moment only, and a program
+    that reads the key before it reads the new map gets no key at all."""
+    subprocess.run(["xmodmap", "-e", "keycode 93 = Zenkaku_Hankaku",
+                    "-e", "keycode 97 = Eisu_toggle"], check=True, timeout=30)
+
+
 if __name__ == "__main__":
+    bind_japanese_keys()
     with running_kiven3(program, os.path.join(support)):
         run()
     sys.exit(finish())
