@@ -165,50 +165,68 @@ def keyword_drag(screen, application, texts):
 
 class OtherProgram:
     """Another program's text field (other_program.py), natively on the
-    shell, typed into through the session's input method."""
+    shell, typed into through the session's input method. It is open
+    before kiven3 starts, as the user's other programs are."""
 
     def __init__(self):
-        self.context = None  # its input context on IBus, once known
         fd, self.text_file = tempfile.mkstemp(prefix="other-program-")
         os.close(fd)
         self.process = subprocess.Popen(
             [sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                           "other_program.py"), OTHER_TITLE, self.text_file],
             env=dict(os.environ, GDK_BACKEND="wayland"))
+        self.context = None
 
     def text(self):
         with open(self.text_file, encoding="utf-8") as text:
             return text.read()
 
+    def open(self):
+        """Waits for the window, puts it out of the way and learns the
+        input context the shell serves it with on IBus (the only one then)."""
+        if not check(poll(lambda: shell.window(OTHER_TITLE), 20) is not None,
+                     "the other program's window did not open"):
+            return False
+        shell.move_window(OTHER_TITLE, 560, 640)
+        poll(lambda: shell.window(OTHER_TITLE)["y"] == 640, 5)
+        self.click()
+        self.context = poll(ibus_focused_context, 10)
+        return check(self.context is not None, "IBus serves no context for the other program")
+
     def click(self):
-        """Clicks into the field and waits until the input method serves
-        it: GTK reaches IBus through the shell a round trip after the focus,
-        and keys typed before that pass it by (not ours to test)."""
-        before = ibus_focused_context()
+        """Clicks into the field and waits until IBus serves it: GTK reaches
+        IBus through the shell a round trip or two after the focus, and keys
+        typed before that pass the input method by (not ours to test)."""
         frame = shell.window(OTHER_TITLE)
-        clicked = check(frame is not None and keyboard_and_pointer.click(
-            frame["x"] + frame["width"] // 2, frame["y"] + frame["height"] // 2),
-            "could not click into the other program")
-        poll(lambda: shell.focused_title() == OTHER_TITLE, 5)
-        # IBus had focused our context, or (without an input method in
-        # ours) still the shell's for this program.
-        served = poll(lambda: (lambda now: now if now not in (before, None) else None)(
-            ibus_focused_context()), 3)
-        now = served or ibus_focused_context()
-        check(now is not None and self.context in (None, now),
-              f"IBus does not serve the other program after a click into it: {now!r} has the "
-              f"focus, {before!r} had it, the program's is {self.context!r}")
-        self.context = now
-        return clicked
+        point = (frame["x"] + frame["width"] // 2, frame["y"] + frame["height"] // 2)
+        # Right after a drop between kiven3's windows, on a loaded machine,
+        # a click has been seen to leave the focus where it was: click again.
+        for attempt in range(3):
+            check(keyboard_and_pointer.click(*point), "could not click into the other program")
+            if poll(lambda: shell.focused_title() == OTHER_TITLE, 5):
+                break
+            print(f"note: a click into the other program left {shell.focused_title()!r} "
+                  "active", flush=True)
+        if self.context is not None:
+            poll(lambda: ibus_focused_context() == self.context, 5)
 
     def types(self, romaji):
-        """What the field gains for the romaji and Return, once stable."""
+        """What the field gains for the romaji and Return, once it has
+        held still for a moment."""
         before = self.text()
         keyboard_and_pointer.type(romaji)
         keyboard_and_pointer.tap("Return")
-        poll(lambda: self.text() != before and self.text() == (time.sleep(0.3) or self.text()),
-             5)
-        return self.text()[len(before):]
+        poll(lambda: self.text() != before, 5)
+        last = None
+        while last != self.text():
+            last = self.text()
+            time.sleep(0.3)
+        return last[len(before):]
+
+    def state(self):
+        """Who has the focus, for a failure's message."""
+        return (f"the shell's active window: {shell.focused_title()!r}, IBus's focused "
+                f"context: {ibus_focused_context()!r}, the other program's: {self.context!r}")
 
     def close(self):
         self.process.terminate()
@@ -216,54 +234,44 @@ class OtherProgram:
         os.unlink(self.text_file)
 
 
-def typing_rule(screen, texts):
+def typing_rule(screen, texts, other):
     """Romaji typed on the seat's keyboard at once after each click: a term
     box composes hiragana from the first key, the address line takes Latin,
     and the other program finds mozc as its user left it there, whichever
     box of ours had the focus last."""
-    other = OtherProgram()
-    try:
-        if not check(poll(lambda: shell.window(OTHER_TITLE), 20) is not None,
-                     "the other program's window did not open"):
-            return
-        shell.move_window(OTHER_TITLE, 560, 640)
-        poll(lambda: shell.window(OTHER_TITLE)["y"] == 640, 5)
+    def box(name, romaji, wanted, case):
+        texts[name][0].queryEditableText().setTextContents("")
+        poll(lambda: text_of(texts[name][0]) == "", 5)
+        screen.click(texts[name][0], MAIN_TITLE)
+        keyboard_and_pointer.type(romaji)
+        keyboard_and_pointer.tap("Return")
+        poll(lambda: text_of(texts[name][0]) == wanted, 10)
+        got = text_of(texts[name][0])
+        check(got == wanted, f"{case}: {name} holds {got!r}, not {wanted!r}")
 
-        def box(name, romaji, wanted, case):
-            texts[name][0].queryEditableText().setTextContents("")
-            poll(lambda: text_of(texts[name][0]) == "", 5)
-            screen.click(texts[name][0], MAIN_TITLE)
-            keyboard_and_pointer.type(romaji)
-            keyboard_and_pointer.tap("Return")
-            poll(lambda: text_of(texts[name][0]) == wanted, 10)
-            got = text_of(texts[name][0])
-            check(got == wanted, f"{case}: {name} holds {got!r}, not {wanted!r}")
-
-        # The user's mode in the other program, and the box of ours that had
-        # the focus last: mozc's mode must come back whatever ours was.
-        for user_mode, typed, last in [("direct input", "ka", TERM_BOXES[1]),
-                                       ("hiragana", "か", ADDRESS_LINE)]:
-            other.click()
+    # The user's mode in the other program, and the box of ours that had
+    # the focus last: mozc's mode must come back whatever ours was.
+    for user_mode, typed, last in [("direct input", "ka", TERM_BOXES[1]),
+                                   ("hiragana", "か", ADDRESS_LINE)]:
+        other.click()
+        got = other.types("ka")
+        for _ in range(2):  # the user's own on/off key, until it is their mode
+            if got == typed:
+                break
+            keyboard_and_pointer.tap("Zenkaku_Hankaku")
             got = other.types("ka")
-            for _ in range(2):  # the user's own on/off key, until it is their mode
-                if got == typed:
-                    break
-                keyboard_and_pointer.tap("Zenkaku_Hankaku")
-                got = other.types("ka")
-            if not check(got == typed, f"the other program types {got!r} in {user_mode}, "
-                                       f"not {typed!r}"):
-                continue
-            case = f"user's mode {user_mode}"
-            box(TERM_BOXES[0], "sakura", "さくら", case + ", the first term box")
-            box(ADDRESS_LINE, "abc", "abc", case + ", the address line")
-            if last != ADDRESS_LINE:
-                box(last, "yama", "やま", case + ", the second term box")
-            other.click()
-            got = other.types("ka")
-            check(got == typed, f"{case}: after kiven3 lost the focus in {last}, the other "
-                                f"program types {got!r}, not {typed!r}")
-    finally:
-        other.close()
+        if not check(got == typed, f"the other program types {got!r} in {user_mode}, not "
+                                   f"{typed!r} ({other.state()})"):
+            continue
+        case = f"user's mode {user_mode}"
+        box(TERM_BOXES[0], "sakura", "さくら", case + ", the first term box")
+        box(ADDRESS_LINE, "abc", "abc", case + ", the address line")
+        if last != ADDRESS_LINE:
+            box(last, "yama", "やま", case + ", the second term box")
+        other.click()
+        got = other.types("ka")
+        check(got == typed, f"{case}: after kiven3 lost the focus in {last}, the other "
+                            f"program types {got!r}, not {typed!r} ({other.state()})")
 
 
 def session_environment():
@@ -300,7 +308,7 @@ def ibus_engine():
     return engine.get_name() if engine else None
 
 
-def run(log):
+def run(log, other):
     main = poll(lambda: shell.window(MAIN_TITLE), 20)
     if not check(main is not None, "the shell shows no main window"):
         return
@@ -324,7 +332,7 @@ def run(log):
         if windows_become_active(screen, buttons):
             shoot("picker")
             keyword_drag(screen, application, texts)
-    typing_rule(screen, texts)
+    typing_rule(screen, texts, other)
 
 
 def main():
@@ -339,8 +347,13 @@ def main():
         engine = poll(lambda: (lambda e: e if e == "mozc-jp" else None)(ibus_engine()), 30)
         if not check(engine, f"the shell made {ibus_engine()!r} IBus's engine, not mozc-jp"):
             return
-        with running_kiven3(program, support) as log:
-            run(log)
+        other = OtherProgram()
+        try:
+            if other.open():
+                with running_kiven3(program, support) as log:
+                    run(log, other)
+        finally:
+            other.close()
     finally:
         keyboard_and_pointer.close()
 
