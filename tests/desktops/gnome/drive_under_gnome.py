@@ -201,12 +201,14 @@ class OtherProgram:
         point = (frame["x"] + frame["width"] // 2, frame["y"] + frame["height"] // 2)
         # Right after a drop between kiven3's windows, on a loaded machine,
         # a click has been seen to leave the focus where it was: click again.
-        for attempt in range(3):
+        for _ in range(3):
             check(keyboard_and_pointer.click(*point), "could not click into the other program")
             if poll(lambda: shell.focused_title() == OTHER_TITLE, 5):
                 break
-            print(f"note: a click into the other program left {shell.focused_title()!r} "
-                  "active", flush=True)
+            print(f"note: a click at {shell.pointer()} into the other program left "
+                  f"{shell.focused_title()!r} active; the windows: {shell.windows()}",
+                  flush=True)
+            shoot("click-lost")
         if self.context is not None:
             poll(lambda: ibus_focused_context() == self.context, 5)
 
