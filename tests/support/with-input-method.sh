@@ -1,16 +1,23 @@
 #!/bin/bash
 # Runs a command with an input method running on the session bus:
-#   with-input-method.sh fcitx5|ibus|none COMMAND [ARG...]
+#   with-input-method.sh fcitx5|ibus|none [--module-unset] COMMAND [ARG...]
 # Meant to run inside with-atspi.sh (a private session bus) as a user other
 # than root (as-user.sh): mozc's server refuses root. The framework gets a
 # fresh configuration with mozc as its Japanese input method, in its default
-# state (off); QT_IM_MODULE is set to match. With none, nothing is started
-# and QT_IM_MODULE names fcitx, as on a desktop whose fcitx5 has stopped.
+# state (off); QT_IM_MODULE is set to match, or with --module-unset left
+# unset with XMODIFIERS too (the program must find the framework itself). With
+# none, nothing is started and QT_IM_MODULE names fcitx, as on a desktop
+# whose fcitx5 has stopped.
 # Everything the framework started (mozc's server and renderer included) is
 # stopped by its process id when the command ends.
 set -u
 framework=$1
 shift
+module_unset=
+if [ "${1:-}" = --module-unset ]; then
+  module_unset=1
+  shift
+fi
 [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || { echo "with-input-method.sh: no session bus" >&2; exit 2; }
 [ "$(id -u)" -ne 0 ] || { echo "with-input-method.sh: mozc does not run as root" >&2; exit 2; }
 
@@ -90,4 +97,7 @@ sys.exit(0 if bus.is_connected() and bus.set_global_engine("mozc-jp") else 1)' 2
     exit 2
     ;;
 esac
+if [ -n "$module_unset" ]; then
+  unset QT_IM_MODULE QT_IM_MODULES XMODIFIERS
+fi
 "$@"
