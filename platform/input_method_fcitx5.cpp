@@ -47,7 +47,10 @@ Switched Fcitx5Backend::Apply(QWidget* widget, InputMode mode, const StillCurren
 Switched Fcitx5Backend::AwaitOurFocus(QWidget* widget, const StillCurrent& still_current) {
   const QDBusConnection bus = QDBusConnection::sessionBus();
   const QDBusConnection fcitx(QStringLiteral("fcitx"));
-  const QDeadlineTimer deadline(kFocusWaitMs);
+  // Only Qt's fcitx5 plugin gives the context later: through any other
+  // path (the compositor's text input) one look is all there is.
+  const bool plugin = qEnvironmentVariable("QT_IM_MODULE").startsWith(QLatin1String("fcitx"));
+  const QDeadlineTimer deadline(plugin ? kFocusWaitMs : 0);
   for (;;) {
     if (fcitx.isConnected()) {
       const QDBusMessage listing = CallAndWait(
@@ -67,7 +70,7 @@ Switched Fcitx5Backend::AwaitOurFocus(QWidget* widget, const StillCurrent& still
     if (TimedOut(info)) return Switched::NotAnswering;
     if (!Answered(info) || info.arguments().isEmpty()) return Switched::Done;
     if (OursFocused(info.arguments().first().toString())) return Switched::Done;
-    if (deadline.hasExpired()) return Switched::Done;
+    if (!plugin || deadline.hasExpired()) return Switched::Done;
     if (refocused_ != widget && deadline.remainingTime() < kFocusWaitMs / 2 && widget != nullptr &&
         widget->hasFocus()) {
       // Now and then fcitx5 takes the frontend's first focus-in for a new
