@@ -44,7 +44,9 @@ Switched Fcitx5Backend::Apply(QWidget* widget, InputMode mode, const StillCurren
 // plugin tells fcitx5 of the focus on its own connection, and for a window's
 // first focus only once fcitx5 has made the window's context; a call on that
 // connection comes after whatever the plugin sent before it.
-Switched Fcitx5Backend::AwaitOurFocus(QWidget* widget, const StillCurrent& still_current) {
+Switched Fcitx5Backend::AwaitOurFocus(QWidget* box, const StillCurrent& still_current) {
+  // Events run while it waits: the box may go.
+  const QPointer<QWidget> widget = box;
   const QDBusConnection bus = QDBusConnection::sessionBus();
   const QDBusConnection fcitx(QStringLiteral("fcitx"));
   // Only Qt's fcitx5 plugin gives the context later: through any other
