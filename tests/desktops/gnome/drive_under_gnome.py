@@ -88,6 +88,25 @@ class Screen:
         return check(keyboard_and_pointer.click(x, y), f"the pointer did not reach {x},{y}")
 
 
+def place_window(title, x, y):
+    """Moves the window's frame to x, y, as a user would by its title bar.
+    The shell places a window once more as it first maps it: move it until
+    it stays."""
+    def there():
+        window = shell.window(title)
+        return window is not None and (window["x"], window["y"]) == (x, y)
+
+    def placed():
+        shell.move_window(title, x, y)
+        time.sleep(0.1)
+        if not there():
+            return False
+        time.sleep(0.3)
+        return there()
+
+    return check(poll(placed, 10), f"{title} does not stay at {x},{y}: {shell.window(title)}")
+
+
 def shoot(name):
     folder = os.environ.get("KIVEN3_SHOTS")
     if folder:
@@ -129,9 +148,7 @@ def windows_become_active(screen, buttons):
         active = poll(lambda title=title: shell.focused_title() == title, 10)
         check(active, f"{title} opened, but the shell says {shell.focused_title()!r} is active")
         # Apart from the main window, as a user would move it.
-        shell.move_window(title, *place)
-        poll(lambda title=title, place=place: (lambda w: (w["x"], w["y"]) == place)(
-            shell.window(title)), 5)
+        place_window(title, *place)
     return True
 
 
@@ -187,8 +204,7 @@ class OtherProgram:
         if not check(poll(lambda: shell.window(OTHER_TITLE), 20) is not None,
                      "the other program's window did not open"):
             return False
-        shell.move_window(OTHER_TITLE, 560, 640)
-        poll(lambda: shell.window(OTHER_TITLE)["y"] == 640, 5)
+        place_window(OTHER_TITLE, 560, 640)
         self.click()
         self.context = poll(ibus_focused_context, 10)
         return check(self.context is not None, "IBus serves no context for the other program")
@@ -283,15 +299,14 @@ def session_environment():
     os.environ["QT_QPA_PLATFORM"] = "wayland" if NATIVE else "xcb"
 
 
-ibus = None
-
-
 def ibus_bus():
-    """The shell's IBus (found by the displays in the environment)."""
-    global ibus
-    if ibus is None or not ibus.is_connected():
-        ibus = IBus.Bus()
-    return ibus
+    """The shell's IBus (found by the displays in the environment). The
+    library keeps one connection, which follows a daemon that the shell
+    replaces once the main loop has seen the address file change."""
+    context = GLib.MainContext.default()
+    while context.iteration(False):
+        pass
+    return IBus.Bus()
 
 
 def ibus_focused_context():
@@ -318,8 +333,7 @@ def run(log, other):
           f"the main window runs as a {main['client']} client")
     check(poll(lambda: shell.focused_title() == MAIN_TITLE, 10),
           f"the main window opened, but {shell.focused_title()!r} is active")
-    shell.move_window(MAIN_TITLE, 10, 40)
-    poll(lambda: (lambda w: (w["x"], w["y"]) == (10, 40))(shell.window(MAIN_TITLE)), 5)
+    place_window(MAIN_TITLE, 10, 40)
     application = poll(lambda: kiven3_with(MAIN_TITLE), 30)
     if not check(application is not None, "the main window is not on the accessibility bus"):
         return
