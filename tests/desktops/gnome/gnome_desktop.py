@@ -20,8 +20,7 @@ KEY_CODES = dict(
     [(char, 16 + i) for i, char in enumerate("qwertyuiop")]
     + [(char, 30 + i) for i, char in enumerate("asdfghjkl")]
     + [(char, 44 + i) for i, char in enumerate("zxcvbnm")]
-    + [("Escape", 1), ("BackSpace", 14), ("Return", 28), ("Shift", 42),
-       ("Zenkaku_Hankaku", 41), ("Hiragana_Katakana", 93), ("End", 107)])
+    + [("Escape", 1), ("Return", 28), ("Shift", 42), ("Zenkaku_Hankaku", 41)])
 BUTTON_LEFT = 0x110  # evdev BTN_LEFT
 
 session_bus = Gio.bus_get_sync(Gio.BusType.SESSION)
@@ -134,7 +133,8 @@ def bus_daemon(method, signature, values):
 
 def screenshot(path):
     """The whole screen with the pointer, through the shell's own
-    screenshot service, which serves the screenshot tool's bus name."""
+    screenshot service. The shell serves it only to a few programs, known
+    by their bus names: this one takes the screenshot tool's for a moment."""
     name = "org.gnome.Screenshot"
     if bus_daemon("RequestName", "(su)", (name, 0))[0] != 1:  # not the primary owner
         return False
