@@ -59,6 +59,18 @@ def find_application():
     return None
 
 
+def window(application, title):
+    """The application's top-level window with the title, or None."""
+    for child in application:
+        if child is not None and child.name == title:
+            return child
+    return None
+
+
+def text_of(accessible):
+    return accessible.queryText().getText(0, -1)
+
+
 def role_name(accessible):
     """The name of the accessible's role as libatspi 2.46 spells it: 2.56
     calls a push button "button" (the role itself is unchanged)."""
