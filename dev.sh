@@ -30,6 +30,8 @@ test_packages=(
   qt6-gtk-platformtheme qt6-wayland sway grim wtype wl-clipboard xwayland
   kwin-wayland kwin-style-breeze
   fcitx5 fcitx5-mozc fcitx5-frontend-qt6 ibus ibus-mozc python3-gi gir1.2-ibus-1.0 procps
+  # A GNOME session's shell, and GTK for another program on its desktop.
+  gnome-shell gir1.2-gtk-3.0
   # The other Japanese gothics desktops install, each tested as the only one.
   fonts-noto-cjk fonts-vlgothic fonts-takao-gothic
 )

@@ -278,6 +278,13 @@ class FrameworkSwitch : public QObject {
 
 }  // namespace
 
+void AwaitDBusReplies(int ms) {
+  // No event loop: under Wayland it would read the compositor's keys and hand
+  // them to the plugin at once, ahead of the switch.
+  QThread::msleep(ms);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+}
+
 void RunEventsHoldingInput(int ms) {
   QEventLoop loop;
   QTimer::singleShot(ms, &loop, &QEventLoop::quit);

@@ -37,8 +37,14 @@ inline bool TimedOut(const QDBusMessage& reply) {
          reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply");
 }
 
-// Lets D-Bus replies and timers run for a while, while the keys the user
-// types stay queued for after the switch.
+// Waits a while, then delivers what D-Bus brought meanwhile (replies to Qt's
+// plugin among them) and nothing else: keys and clicks stay queued, before
+// Qt's plugin has seen them, for after the switch.
+void AwaitDBusReplies(int ms);
+
+// Lets events run for a while, timers included, holding back the keys and
+// clicks that reach the event loop. (Under Wayland the compositor's keys are
+// read, and handed to Qt's plugin, all the same.)
 void RunEventsHoldingInput(int ms);
 
 // Whether the focus change being switched for is still the latest.

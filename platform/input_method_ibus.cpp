@@ -150,7 +150,7 @@ void IBusBackend::AwaitRegistration() {
   for (;;) {
     QCoreApplication::sendPostedEvents(this);
     if (registrations_ != registrations_seen_ || deadline.hasExpired()) break;
-    RunEventsHoldingInput(kEngineWaitPollMs);
+    AwaitDBusReplies(kEngineWaitPollMs);
   }
   registrations_seen_ = registrations_;
 }
@@ -235,7 +235,7 @@ Switched IBusBackend::AwaitEngine(const QDBusConnection& ibus) {
     description >> type_name >> attachments >> name;
     description.endStructure();
     if (name != QLatin1String("dummy") || deadline.hasExpired()) return Switched::Done;
-    RunEventsHoldingInput(kEngineWaitPollMs);
+    AwaitDBusReplies(kEngineWaitPollMs);
   }
 }
 

@@ -78,3 +78,24 @@ start_main_window() {
   poll framed || { echo "openbox did not frame the main window" >&2; return 1; }
   poll window_viewable || { echo "the main window did not map" >&2; return 1; }
 }
+
+# Stops this user's processes whose environment holds the marker (NAME=VALUE,
+# exported before they started): whatever a session started, however it was
+# detached. Waits up to 10 s for them to go, then kills what is left.
+stop_marked_processes() {
+  local marker=$1 pid pids=()
+  for pid in $(pgrep -u "$(id -u)"); do
+    [ "$pid" -ne $$ ] || continue
+    tr "\0" "\n" 2>/dev/null <"/proc/$pid/environ" | grep -qxF "$marker" && pids+=("$pid")
+  done
+  [ ${#pids[@]} -gt 0 ] || return 0
+  kill "${pids[@]}" 2>/dev/null
+  gone() {
+    local pid
+    for pid in "${pids[@]}"; do
+      # A zombie has gone; only its parent can reap it.
+      [ ! -e "/proc/$pid" ] || [ "$(cut -d ' ' -f 3 "/proc/$pid/stat" 2>/dev/null)" = Z ] || return 1
+    done
+  }
+  poll_seconds=10 poll gone || kill -9 "${pids[@]}" 2>/dev/null
+}

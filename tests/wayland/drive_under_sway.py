@@ -27,7 +27,8 @@ program, support, mode = sys.argv[1:4]
 sys.path.insert(0, support)
 from kiven3_atspi import (ADDRESS_LINE, ENGINE_BUTTONS, EXECUTE_BUTTON, MAIN_TITLE,  # noqa: E402
                           PICKER_BUTTON, PICKER_TITLE, TERM_BOXES, check, collect, engine_case,
-                          failures, find_application, finish, launches, poll, running_kiven3)
+                          failures, find_application, finish, launches, poll, running_kiven3,
+                          text_of, window)
 
 LAYOUT = ("1024", "768")  # the headless output, as with-sway.sh sets it
 SEARCH = engine_case("YahooTokyoHotel")  # (engine, terms, address)
@@ -154,22 +155,11 @@ def drag(from_x, from_y, to_x, to_y, while_dragging=lambda last: None):
     by.send("release")
 
 
-def window(application, title):
-    for child in application:
-        if child is not None and child.name == title:
-            return child
-    return None
-
-
 def press_menu_item(application, caption):
     items = collect(application, pyatspi.ROLE_MENU_ITEM)
     if not check(caption in items, f"menu item {caption!r} not found"):
         return
     items[caption][0].queryAction().doAction(0)
-
-
-def text_of(accessible):
-    return accessible.queryText().getText(0, -1)
 
 
 def searches(application, texts, buttons, log):

@@ -1,0 +1,123 @@
+#!/bin/bash
+# Runs a test against kiven3 in a headless GNOME Shell session, set up as a
+# Japanese user's GNOME login sets it up:
+#   with-gnome-shell.sh native|xwayland|native-no-im-module KIVEN3 SCRIPT SUPPORT_DIR
+# The input sources are the Japanese keyboard and mozc on IBus, mozc last
+# used, so the shell starts ibus-daemon itself with mozc as its engine; the
+# program gets QT_IM_MODULE=ibus and XMODIFIERS=@im=ibus as gnome-session
+# gives them (native-no-im-module: neither). A small shell extension
+# (shell-extension/) tells the tests where the shell put each window and
+# which one has the focus.
+# Everything runs with a private home, runtime folder, session bus and an
+# empty system bus, from copies of the program and the scripts; the shell
+# and mozc refuse or misbehave as root, so a root caller drops to user 65534
+# first. Runs SCRIPT with Debian's python3 as
+#   SCRIPT COPIED_KIVEN3 COPIED_SUPPORT_DIR MODE
+# with the session bus set. Every process the session started is stopped,
+# by process id, when SCRIPT ends. The monitor is 1024x768.
+set -u
+mode=$1 program=$2 script=$3 support=$4
+here=$(dirname "$(readlink -f "$0")")
+
+for tool in gnome-shell Xwayland ibus-daemon gsettings setpriv dbus-daemon; do
+  command -v "$tool" >/dev/null ||
+    { echo "with-gnome-shell.sh: $tool is not installed" >&2; exit 77; }
+done
+[ -x /usr/lib/ibus-mozc/ibus-engine-mozc ] ||
+  { echo "with-gnome-shell.sh: ibus-mozc is not installed" >&2; exit 77; }
+
+if [ -z "${KIVEN3_GNOME_INNER:-}" ]; then
+  # Xwayland wants /tmp/.X11-unix writable by all with the sticky bit, as
+  # every desktop system has it; an X server run by another user may have
+  # made it otherwise.
+  if [ "$(id -u)" -eq 0 ]; then
+    mkdir -p /tmp/.X11-unix && chmod 1777 /tmp/.X11-unix
+  elif [ "$(stat -c %a /tmp/.X11-unix 2>/dev/null)" != 1777 ]; then
+    echo "with-gnome-shell.sh: Xwayland needs /tmp/.X11-unix with mode 1777" >&2
+    exit 77
+  fi
+  top=$(mktemp -d)
+  trap 'rm -rf "$top"' EXIT
+  mkdir -p "$top/app" "$top/scripts" "$top/home" "$top/run"
+  cp "$program" "$top/app/kiven3"
+  cp -r "$support" "$top/scripts/support"
+  cp -r "$here/." "$top/scripts/"
+  cp "$script" "$top/scripts/"
+  drop=()
+  if [ "$(id -u)" -eq 0 ]; then
+    chown -R 65534:65534 "$top"
+    drop=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  fi
+  chmod 700 "$top/run"
+  chmod 755 "$top"
+  "${drop[@]}" env -i PATH="$PATH" HOME="$top/home" XDG_RUNTIME_DIR="$top/run" LANG=C.UTF-8 \
+    KIVEN3_GNOME_INNER=1 KIVEN3_SHOTS="${KIVEN3_SHOTS:-}" \
+    "$top/scripts/with-gnome-shell.sh" "$mode" "$top/app/kiven3" \
+    "$top/scripts/$(basename "$script")" "$top/scripts/support"
+  exit $?
+fi
+
+run=$XDG_RUNTIME_DIR
+. "$support/script-helpers.sh"
+# Every process of this session carries the marker in its environment, the
+# ones the buses and the shell start and detach included.
+marker="KIVEN3_GNOME_RUN=$$-$RANDOM"
+export "${marker?}"
+shell=
+cleanup() {
+  # The shell first: it would start ibus-daemon again.
+  [ -z "$shell" ] || { kill "$shell" 2>/dev/null; wait "$shell" 2>/dev/null; }
+  stop_marked_processes "$marker"
+}
+trap cleanup EXIT
+
+# The shell wants a system bus besides; an empty one will do.
+for bus in session system; do
+  dbus-daemon --session --fork --print-address=3 3>"$run/$bus.address" ||
+    { echo "with-gnome-shell.sh: dbus-daemon did not start" >&2; exit 2; }
+done
+DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$run/session.address")
+DBUS_SYSTEM_BUS_ADDRESS=$(head -n 1 "$run/system.address")
+export DBUS_SESSION_BUS_ADDRESS DBUS_SYSTEM_BUS_ADDRESS
+/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+
+extension=windows@tests.kiven3
+mkdir -p "$HOME/.local/share/gnome-shell/extensions/$extension"
+cp "$here/shell-extension/"* "$HOME/.local/share/gnome-shell/extensions/$extension/"
+settings=(
+  "org.gnome.desktop.input-sources sources [('xkb', 'jp'), ('ibus', 'mozc-jp')]"
+  "org.gnome.desktop.input-sources mru-sources [('ibus', 'mozc-jp'), ('xkb', 'jp')]"
+  "org.gnome.shell enabled-extensions ['$extension']"
+  # Windows appear and the overview closes at once on a loaded machine.
+  "org.gnome.desktop.interface enable-animations false"
+  # No banner (the shell's notice that the screen cannot lock) over the windows.
+  "org.gnome.desktop.notifications show-banners false"
+)
+for setting in "${settings[@]}"; do
+  read -r schema key value <<<"$setting"
+  gsettings set "$schema" "$key" "$value" ||
+    { echo "with-gnome-shell.sh: gsettings set $schema $key failed" >&2; exit 2; }
+done
+
+export XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland XDG_SESSION_DESKTOP=gnome
+gnome-shell --wayland --headless --virtual-monitor 1024x768 >"$run/gnome-shell.log" 2>&1 &
+shell=$!
+shell_ready() {
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner string:org.kiven3.Tests.Shell 2>/dev/null |
+    grep -q 'boolean true'
+}
+poll_seconds=90 poll shell_ready || {
+  echo "with-gnome-shell.sh: gnome-shell did not start" >&2
+  cat "$run/gnome-shell.log" >&2
+  exit 2
+}
+
+if [ "$mode" != native-no-im-module ]; then
+  export QT_IM_MODULE=ibus XMODIFIERS=@im=ibus
+fi
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
+/usr/bin/python3 "$script" "$program" "$support" "$mode"
+status=$?
+[ $status -eq 0 ] || { echo "--- gnome-shell's log:"; tail -n 30 "$run/gnome-shell.log"; }
+exit $status
