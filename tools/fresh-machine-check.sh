@@ -75,17 +75,29 @@ if [ ! -x "$root/bin/bash" ]; then
 fi
 
 mounts=(proc sys dev dev/pts)
+# Runs on every way out, a failed step or a signal included: first ends what
+# the steps left running inside the root (a test's X server or Wine), which
+# would keep the mounts in use, then unmounts.
 cleanup() {
-  local m
+  local pid m i inside
+  inside=$(readlink -f "$root")
+  for pid in $(ls /proc | grep -E '^[0-9]+$'); do
+    [ "$(readlink "/proc/$pid/root" 2>/dev/null)" = "$inside" ] && kill -KILL "$pid" 2>/dev/null
+  done
   for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
     m=${mounts[$i]}
-    mountpoint -q "$root/$m" && umount -l "$root/$m"
+    if mountpoint -q "$root/$m"; then umount -l "$root/$m" || true; fi
   done
 }
 trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
+# Slave mounts: unmounting below the root must never reach the machine's own
+# /sys or /dev where mounts propagate.
 mountpoint -q "$root/proc" || mount -t proc proc "$root/proc"
-mountpoint -q "$root/sys" || mount --rbind /sys "$root/sys"
-mountpoint -q "$root/dev" || mount --rbind /dev "$root/dev"
+mountpoint -q "$root/sys" || { mount --rbind /sys "$root/sys" && mount --make-rslave "$root/sys"; }
+mountpoint -q "$root/dev" || { mount --rbind /dev "$root/dev" && mount --make-rslave "$root/dev"; }
 mountpoint -q "$root/dev/pts" || mount --rbind /dev/pts "$root/dev/pts"
 cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
 

@@ -9,7 +9,7 @@
 # prebuilt copy is taken from ../shared/windows/qt6-mingw-VERSION.tar.xz,
 # beside the checkout, when it is there and matches its SHA256SUMS. Otherwise
 # Qt is cross-built from the running Debian release's own qt6-base source:
-# on two cores about 13 minutes for Qt 6.4.2 and 28 for Qt 6.8.2. The source
+# on two cores about 13 minutes for Qt 6.4.2 and 28 to 40 for Qt 6.8.2. The source
 # is fetched with apt-get through a sources list and state of its own in the
 # cache; the machine's apt configuration is left as it is. Progress goes to
 # standard error.
@@ -64,7 +64,7 @@ if [ -f "$shared/$tarball" ]; then
 else
   say "no prebuilt Qt $version beside the checkout; building it from Debian's source"
 fi
-say "this takes a while: on two cores about 13 minutes for Qt 6.4.2, 28 for Qt 6.8.2;" \
+say "this takes a while: on two cores about 13 minutes for Qt 6.4.2, 28 to 40 for Qt 6.8.2;" \
   "here: $jobs jobs"
 
 work=$prefix.work

@@ -43,6 +43,8 @@ PICKER_TITLE = "検索語句一覧"
 GUIDE_BUTTON, GUIDE_TITLE = "エンジンの特徴", "エンジンの特徴"
 OTHER_TITLE = "another program"
 NATIVE = mode.startswith("native")
+# Which checks run: the main paths, the typing rule, or (unset) both.
+CHECKS = os.environ.get("KIVEN3_CHECKS", "").split() or ["paths", "typing"]
 # A Japanese search with each engine (the tests' shared table).
 SEARCHES = ["GoogleKensaku", "YahooKensakuInEucJp", "BaiduKensaku"]
 KEYWORD = "モール"
@@ -343,12 +345,13 @@ def run(log, other):
     texts = collect(accessible, pyatspi.ROLE_TEXT)
     screen = Screen(application)
     shoot("main")
-    if mode != "native-no-im-module":
+    if mode != "native-no-im-module" and "paths" in CHECKS:
         searches(screen, texts, buttons, log)
         if windows_become_active(screen, buttons):
             shoot("picker")
             keyword_drag(screen, application, texts)
-    typing_rule(screen, texts, other)
+    if "typing" in CHECKS:
+        typing_rule(screen, texts, other)
 
 
 def main():

@@ -51,7 +51,7 @@ if [ -z "${KIVEN3_GNOME_INNER:-}" ]; then
   chmod 700 "$top/run"
   chmod 755 "$top"
   "${drop[@]}" env -i PATH="$PATH" HOME="$top/home" XDG_RUNTIME_DIR="$top/run" LANG=C.UTF-8 \
-    KIVEN3_GNOME_INNER=1 KIVEN3_SHOTS="${KIVEN3_SHOTS:-}" \
+    KIVEN3_GNOME_INNER=1 KIVEN3_SHOTS="${KIVEN3_SHOTS:-}" KIVEN3_CHECKS="${KIVEN3_CHECKS:-}" \
     "$top/scripts/with-gnome-shell.sh" "$mode" "$top/app/kiven3" \
     "$top/scripts/$(basename "$script")" "$top/scripts/support"
   exit $?
