@@ -86,7 +86,11 @@ class KWin:
         (number,) = self.call("/Scripting", "org.kde.kwin.Scripting", "loadScript",
                               GLib.Variant("(ss)", (path, name)), "(i)")
         try:
-            self.call(f"/{number}", "org.kde.kwin.Script", "run")
+            try:
+                self.call(f"/Scripting/Script{number}", "org.kde.kwin.Script", "run")
+            except GLib.Error:
+                # Plasma 5 puts the script at the root.
+                self.call(f"/{number}", "org.kde.kwin.Script", "run")
             deadline = time.monotonic() + 10
             while time.monotonic() < deadline:
                 with open(self.log, "rb") as log:

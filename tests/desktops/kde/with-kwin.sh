@@ -104,7 +104,10 @@ options=(--virtual --xwayland --width 1280 --height 1024 --socket kiven3
 # Plasma 5 only; Plasma 6 has no such option.
 "$KIVEN3_KWIN" --help 2>/dev/null | grep -q -- --no-kactivities &&
   options+=(--no-kactivities)
+# The scripts print to kwin's log: Plasma 5 logs print() as js; the rule
+# lets kwin_scripting's own messages through as well.
 KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 \
+  QT_LOGGING_RULES="kwin_scripting.debug=true" \
   "$KIVEN3_KWIN" "${options[@]}" "$0 --environment-to $run/session.env" \
   >"$run/kwin.log" 2>&1 &
 kwin=$!
