@@ -315,6 +315,13 @@ def run(log, pad):
     steps = [("typing", lambda: (place(MAIN_TITLE), typing_rule(main, pad))),
              ("searches", lambda: searches(main, log)),
              ("windows and drag", lambda: keyword_drag(main, windows_opened(main)))]
+    # Which checks run: the main paths, the typing rule, or (unset) both.
+    checks = os.environ.get("KIVEN3_CHECKS", "").split() or ["paths", "typing"]
+    if "typing" not in checks:
+        steps = [(name, step) if name != "typing" else (name, lambda: place(MAIN_TITLE))
+                 for name, step in steps]
+    if "paths" not in checks:
+        steps = steps[:1]
     for name, step in steps:
         started = time.monotonic()
         step()

@@ -52,6 +52,7 @@ case "${KIVEN3_KWIN_PHASE:-}" in
     chmod 755 "$top"
     "${drop[@]}" env -i PATH="$PATH" HOME="$top/home" XDG_RUNTIME_DIR="$top/run" LANG=C.UTF-8 \
       KIVEN3_KWIN_PHASE=user KIVEN3_KWIN="$top/kwin/kwin_wayland" KIVEN3_SHOTS="${KIVEN3_SHOTS:-}" \
+      KIVEN3_CHECKS="${KIVEN3_CHECKS:-}" \
       "$top/scripts/with-kwin.sh" "$mode" "$im" "$top/app/bin/kiven3" \
       "$top/app/share/kiven3/help.htm" "$top/app/bin/notepad" \
       "$top/scripts/$(basename "$script")" "$top/scripts/support"
