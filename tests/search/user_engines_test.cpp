@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -305,8 +306,11 @@ TEST(UserEngines, DeeplyDottedKeysAreRefusedBeforeParsing) {
 class EnginesFileTest : public testing::Test {
  protected:
   void SetUp() override {
+    // Each test runs in a process of its own, two at a time, where the
+    // fixture's address is often the same: the name is random.
     dir_ = std::filesystem::temp_directory_path() /
-           ("kiven3-engines-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+           ("kiven3-engines-" + std::to_string(std::random_device{}()) + "-" +
+            std::to_string(std::random_device{}()));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
   }
