@@ -119,9 +119,12 @@ def expect_active(title, case):
                                         f"not {title!r}"))
 
 
-def drag(start, end, steps=12):
-    """A pointer drag in small steps, resting over the target before the
-    release so the target has answered the last move."""
+def drag(start, end, target, steps=12):
+    """A pointer drag in small steps onto the target window. kwin makes the
+    window under a drag active once its own drag handling has reached it,
+    and the release waits for that: through Xwayland, a release sent sooner
+    lost the drop now and then. It then rests over the target so the target
+    has answered the last move."""
     keys.move(*start)
     time.sleep(0.2)
     keys.button(True)
@@ -129,6 +132,8 @@ def drag(start, end, steps=12):
         keys.move(start[0] + (end[0] - start[0]) * step // steps,
                   start[1] + (end[1] - start[1]) * step // steps)
         time.sleep(0.08)
+    check(poll(lambda: kwin.active() == target, 10),
+          label(f"kwin's drag did not reach {target!r}: {kwin.active()!r} is active"))
     for nudge in (1, 0):
         keys.move(end[0] + nudge, end[1])
         time.sleep(0.2)
@@ -298,7 +303,7 @@ def keyword_drag(main, picker):
         return
     target = main.texts[TEXT3]
     main.set_text(TEXT3, "")
-    drag(screen_point(labels[KEYWORD][0], PICKER_TITLE), main.point(TEXT3))
+    drag(screen_point(labels[KEYWORD][0], PICKER_TITLE), main.point(TEXT3), MAIN_TITLE)
     expect(target, KEYWORD, "the keyword dragged from the picker")
     shoot("main-and-picker")
 
