@@ -327,6 +327,23 @@ def ibus_engine():
     return engine.get_name() if engine else None
 
 
+def x_pointer():
+    """Where the X server (the shell's Xwayland) has the pointer."""
+    found = subprocess.run(["xdotool", "getmouselocation", "--shell"], capture_output=True,
+                           text=True, timeout=10).stdout
+    values = dict(line.split("=", 1) for line in found.split() if "=" in line)
+    return int(values.get("X", -1)), int(values.get("Y", -1))
+
+
+def xwayland_pointer_follows(point):
+    """Whether Xwayland has the seat's pointer over the window: when it
+    does not, no click can reach an X program, and the checks that follow
+    would only say so one by one."""
+    keyboard_and_pointer.move_to(*point)
+    return check(poll(lambda: x_pointer() == point, 3),
+                 f"the shell has the pointer at {shell.pointer()}, Xwayland at {x_pointer()}")
+
+
 def run(log, other):
     main = poll(lambda: shell.window(MAIN_TITLE), 20)
     if not check(main is not None, "the shell shows no main window"):
@@ -344,6 +361,8 @@ def run(log, other):
         collect(accessible, pyatspi.ROLE_PUSH_BUTTON)))
     texts = collect(accessible, pyatspi.ROLE_TEXT)
     screen = Screen(application)
+    if not NATIVE and not xwayland_pointer_follows(screen.point(accessible, MAIN_TITLE)):
+        return
     shoot("main")
     if mode != "native-no-im-module" and "paths" in CHECKS:
         searches(screen, texts, buttons, log)
@@ -363,7 +382,18 @@ def main():
             keyboard_and_pointer.tap("Escape")
         check(poll(lambda: not shell.overview_visible(), 10), "the overview stays open")
         session_environment()
-        engine = poll(lambda: (lambda e: e if e == "mozc-jp" else None)(ibus_engine()), 30)
+        engine = poll(lambda: (lambda e: e if e == "mozc-jp" else None)(ibus_engine()), 15)
+        if engine is None:
+            # The shell's call that starts the engine has a time limit and is
+            # not repeated; mozc's first start on a loaded machine can take
+            # longer.
+            # Choose it again, as the user would from the input source menu.
+            print(f"note: IBus's engine is {ibus_engine()!r}; choosing mozc-jp again", flush=True)
+            try:
+                ibus_bus().set_global_engine("mozc-jp")
+            except GLib.Error as error:
+                print(f"note: could not choose mozc-jp: {error}", flush=True)
+            engine = poll(lambda: (lambda e: e if e == "mozc-jp" else None)(ibus_engine()), 15)
         if not check(engine, f"the shell made {ibus_engine()!r} IBus's engine, not mozc-jp"):
             return
         other = OtherProgram()

@@ -82,8 +82,14 @@ export DBUS_SESSION_BUS_ADDRESS DBUS_SYSTEM_BUS_ADDRESS
 /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
 
 extension=windows@tests.kiven3
-mkdir -p "$HOME/.local/share/gnome-shell/extensions/$extension"
-cp "$here/shell-extension/"* "$HOME/.local/share/gnome-shell/extensions/$extension/"
+installed=$HOME/.local/share/gnome-shell/extensions/$extension
+mkdir -p "$installed"
+cp "$here/shell-extension/metadata.json" "$installed/"
+# GNOME Shell 45 made extensions ES modules; 43 and 44 load plain scripts.
+format=module
+[[ "$(gnome-shell --version 2>/dev/null)" =~ GNOME\ Shell\ 4[34]\. ]] && format=legacy
+sed -e "/@@SHELL@@/r $here/shell-extension/shell.js" -e '/@@SHELL@@/d' \
+  "$here/shell-extension/format-$format.js" >"$installed/extension.js"
 settings=(
   "org.gnome.desktop.input-sources sources [('xkb', 'jp'), ('ibus', 'mozc-jp')]"
   "org.gnome.desktop.input-sources mru-sources [('ibus', 'mozc-jp'), ('xkb', 'jp')]"

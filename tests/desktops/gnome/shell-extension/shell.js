@@ -1,9 +1,8 @@
 // Answers the tests on the session bus with what only the shell knows: the
 // windows it manages (frame rectangles and which has the focus), the
 // pointer, the overview and the displays it gives its clients.
-/* exported init */
-const { Gio, GLib } = imports.gi;
-const Main = imports.ui.main;
+// with-gnome-shell.sh wraps this in the extension format of the running
+// shell (format-*.js), which gives it Gio, GLib and Main.
 
 const Interface = `
 <node>
@@ -68,7 +67,7 @@ class Shell {
     }
 }
 
-class Extension {
+class TestsService {
     enable() {
         this._object = Gio.DBusExportedObject.wrapJSObject(Interface, new Shell());
         this._object.export(Gio.DBus.session, '/org/kiven3/Tests/Shell');
@@ -80,8 +79,4 @@ class Extension {
         Gio.DBus.session.unown_name(this._name);
         this._object.unexport();
     }
-}
-
-function init() {
-    return new Extension();
 }
