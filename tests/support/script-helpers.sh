@@ -99,3 +99,42 @@ stop_marked_processes() {
   }
   poll_seconds=10 poll gone || kill -9 "${pids[@]}" 2>/dev/null
 }
+
+# Runs a command in a clean environment whose home and runtime folder are
+# TOP/home and TOP/run, as the session's user: a root caller gives TOP to
+# user 65534 and drops to it first, since the desktops and mozc refuse or
+# misbehave as root. run_in_session TOP [NAME=VALUE...] COMMAND [ARG...]
+run_in_session() {
+  local top=$1 drop=()
+  shift
+  if [ "$(id -u)" -eq 0 ]; then
+    chown -R 65534:65534 "$top"
+    drop=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  fi
+  chmod 700 "$top/run"
+  chmod 755 "$top"
+  "${drop[@]}" env -i PATH="$PATH" HOME="$top/home" XDG_RUNTIME_DIR="$top/run" LANG=C.UTF-8 "$@"
+}
+
+# A headless session's first step: a private session bus and the
+# accessibility bus beside it, in $XDG_RUNTIME_DIR. Their process ids start
+# the array pids, to which the caller adds its own; all are stopped when the
+# script exits. start_session_bus CALLER_NAME
+start_session_bus() {
+  pids=()
+  trap stop_session_processes EXIT
+  dbus-daemon --session --fork --print-address=3 --print-pid=4 \
+    3>"$XDG_RUNTIME_DIR/bus.address" 4>"$XDG_RUNTIME_DIR/bus.pid" ||
+    { echo "$1: dbus-daemon did not start" >&2; return 1; }
+  DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$XDG_RUNTIME_DIR/bus.address")
+  export DBUS_SESSION_BUS_ADDRESS
+  pids+=("$(head -n 1 "$XDG_RUNTIME_DIR/bus.pid")")
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+  pids+=($!)
+}
+
+stop_session_processes() {
+  local pid
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
+}

@@ -24,14 +24,8 @@ if [ -z "${KIVEN3_SWAY_INNER:-}" ]; then
   cp "$help" "$top/app/share/kiven3/help.htm"
   cp -r "$support" "$top/scripts/support"
   cp "$script" "$here/virtual_pointer.py" "$here/with-sway.sh" "$top/scripts/"
-  drop=()
-  if [ "$(id -u)" -eq 0 ]; then
-    chown -R 65534:65534 "$top"
-    drop=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-  fi
-  chmod 700 "$top/run"
-  chmod 755 "$top"
-  "${drop[@]}" env -i PATH="$PATH" HOME="$top/home" XDG_RUNTIME_DIR="$top/run" LANG=C.UTF-8 \
+  . "$support/script-helpers.sh"
+  run_in_session "$top" \
     KIVEN3_SWAY_INNER=1 KIVEN3_SHOTS="${KIVEN3_SHOTS:-}" \
     "$top/scripts/with-sway.sh" "$mode" "$top/app/bin/kiven3" "$top/app/share/kiven3/help.htm" \
     "$top/scripts/$(basename "$script")" "$top/scripts/support"
@@ -39,21 +33,8 @@ if [ -z "${KIVEN3_SWAY_INNER:-}" ]; then
 fi
 
 run=$XDG_RUNTIME_DIR
-pids=()
-cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
-}
-trap cleanup EXIT
-
-dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$run/bus.address" 4>"$run/bus.pid" ||
-  { echo "with-sway.sh: dbus-daemon did not start" >&2; exit 2; }
-DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$run/bus.address")
-export DBUS_SESSION_BUS_ADDRESS
-pids+=("$(head -n 1 "$run/bus.pid")")
-/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-pids+=($!)
+. "$support/script-helpers.sh"
+start_session_bus with-sway.sh || exit 2
 
 xwayland=disable
 [ "$mode" = xwayland ] && xwayland=enable

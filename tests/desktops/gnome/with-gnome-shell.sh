@@ -43,14 +43,8 @@ if [ -z "${KIVEN3_GNOME_INNER:-}" ]; then
   cp -r "$support" "$top/scripts/support"
   cp -r "$here/." "$top/scripts/"
   cp "$script" "$top/scripts/"
-  drop=()
-  if [ "$(id -u)" -eq 0 ]; then
-    chown -R 65534:65534 "$top"
-    drop=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-  fi
-  chmod 700 "$top/run"
-  chmod 755 "$top"
-  "${drop[@]}" env -i PATH="$PATH" HOME="$top/home" XDG_RUNTIME_DIR="$top/run" LANG=C.UTF-8 \
+  . "$support/script-helpers.sh"
+  run_in_session "$top" \
     KIVEN3_GNOME_INNER=1 KIVEN3_SHOTS="${KIVEN3_SHOTS:-}" KIVEN3_CHECKS="${KIVEN3_CHECKS:-}" \
     "$top/scripts/with-gnome-shell.sh" "$mode" "$top/app/kiven3" \
     "$top/scripts/$(basename "$script")" "$top/scripts/support"

@@ -43,14 +43,8 @@ case "${KIVEN3_KWIN_PHASE:-}" in
     # (cap_sys_resource) that a container may refuse at exec. kwin takes its
     # own platform plugin only under its own name.
     cp "$(command -v kwin_wayland)" "$top/kwin/kwin_wayland"
-    drop=()
-    if [ "$(id -u)" -eq 0 ]; then
-      chown -R 65534:65534 "$top"
-      drop=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-    fi
-    chmod 700 "$top/run"
-    chmod 755 "$top"
-    "${drop[@]}" env -i PATH="$PATH" HOME="$top/home" XDG_RUNTIME_DIR="$top/run" LANG=C.UTF-8 \
+    . "$support/script-helpers.sh"
+    run_in_session "$top" \
       KIVEN3_KWIN_PHASE=user KIVEN3_KWIN="$top/kwin/kwin_wayland" KIVEN3_SHOTS="${KIVEN3_SHOTS:-}" \
       KIVEN3_CHECKS="${KIVEN3_CHECKS:-}" \
       "$top/scripts/with-kwin.sh" "$mode" "$im" "$top/app/bin/kiven3" \
@@ -60,21 +54,8 @@ case "${KIVEN3_KWIN_PHASE:-}" in
     ;;
   user)
     run=$XDG_RUNTIME_DIR
-    pids=()
-    cleanup() {
-      local pid
-      for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-      for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
-    }
-    trap cleanup EXIT
-    dbus-daemon --session --fork --print-address=3 --print-pid=4 \
-      3>"$run/bus.address" 4>"$run/bus.pid" ||
-      { echo "with-kwin.sh: dbus-daemon did not start" >&2; exit 2; }
-    DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$run/bus.address")
-    export DBUS_SESSION_BUS_ADDRESS
-    pids+=("$(head -n 1 "$run/bus.pid")")
-    /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-    pids+=($!)
+    . "$support/script-helpers.sh"
+    start_session_bus with-kwin.sh || exit 2
     # What Plasma writes when the user picks fcitx5 as the virtual keyboard.
     mkdir -p "$HOME/.config"
     cat >"$HOME/.config/kwinrc" <<'CONFIG'
