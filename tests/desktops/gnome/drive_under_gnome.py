@@ -386,8 +386,8 @@ def main():
         if engine is None:
             # The shell's call that starts the engine has a time limit and is
             # not repeated; mozc's first start on a loaded machine can take
-            # longer.
-            # Choose it again, as the user would from the input source menu.
+            # longer. Choose it again, as the user would from the input
+            # source menu.
             print(f"note: IBus's engine is {ibus_engine()!r}; choosing mozc-jp again", flush=True)
             try:
                 ibus_bus().set_global_engine("mozc-jp")

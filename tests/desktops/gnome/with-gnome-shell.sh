@@ -81,7 +81,8 @@ mkdir -p "$installed"
 cp "$here/shell-extension/metadata.json" "$installed/"
 # GNOME Shell 45 made extensions ES modules; 43 and 44 load plain scripts.
 format=module
-[[ "$(gnome-shell --version 2>/dev/null)" =~ GNOME\ Shell\ 4[34]\. ]] && format=legacy
+[[ "$(gnome-shell --version 2>/dev/null)" =~ GNOME\ Shell\ ([0-9]+) ]] &&
+  [ "${BASH_REMATCH[1]}" -lt 45 ] && format=legacy
 sed -e "/@@SHELL@@/r $here/shell-extension/shell.js" -e '/@@SHELL@@/d' \
   "$here/shell-extension/format-$format.js" >"$installed/extension.js"
 settings=(
