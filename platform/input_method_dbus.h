@@ -54,6 +54,7 @@ using StillCurrent = std::function<bool()>;
 enum class Switched {
   Done,          // in effect, or nothing to switch
   NotAnswering,  // the framework let a call time out
+  NotOurs,       // the framework never showed our context focused: left alone
 };
 
 // mozc on IBus: its input mode set for Qt's own input context, through the

@@ -70,7 +70,9 @@ Switched Fcitx5Backend::AwaitOurFocus(QWidget* box, const StillCurrent& still_cu
     if (TimedOut(info)) return Switched::NotAnswering;
     if (!Answered(info) || info.arguments().isEmpty()) return Switched::Done;
     if (OursFocused(info.arguments().first().toString())) return Switched::Done;
-    if (!plugin || deadline.hasExpired()) return Switched::Done;
+    if (!plugin) return Switched::Done;
+    // Another program's context would be switched.
+    if (deadline.hasExpired()) return Switched::NotOurs;
     if (refocused_ != widget && deadline.remainingTime() < kFocusWaitMs / 2 && widget != nullptr &&
         widget->hasFocus()) {
       // Now and then fcitx5 takes the frontend's first focus-in for a new
