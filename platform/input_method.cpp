@@ -14,11 +14,13 @@
 #include "platform/input_method_backend.h"
 
 #ifndef _WIN32
+#include <QAbstractEventDispatcher>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 #include "platform/input_method_dbus.h"
 #endif
@@ -31,7 +33,8 @@
 // - Linux and the rest: the running framework is asked over D-Bus, never
 //   started. The switch is made as soon as Qt's plugin has been told of the
 //   focus, and waited for (a quarter second at most per call), so the keys
-//   typed right after a click are handled in the new mode:
+//   typed right after a click are handled in the new mode (under Wayland
+//   they are left unread meanwhile):
 //   - fcitx5, through its controller on the session bus: Activate or
 //     Deactivate, once fcitx5 lists our input context as focused (for a
 //     window's first focus, the plugin makes the context first: keys wait
@@ -230,6 +233,7 @@ class FrameworkSwitch : public QObject {
   void Apply(QWidget* widget, InputMode mode, const StillCurrent& still_current) {
     // A framework that let a call time out is not waited for again soon.
     if (!quiet_until_.hasExpired()) return;
+    const CompositorHold hold;
     Switched switched = Switched::Done;
     const QDBusConnection ibus(QStringLiteral("QIBusProxy"));
     if (ibus.isConnected()) {
@@ -278,9 +282,51 @@ class FrameworkSwitch : public QObject {
 
 }  // namespace
 
+CompositorHold::CompositorHold()
+    : wayland_(QGuiApplication::platformName().startsWith(QLatin1String("wayland"))),
+      dispatcher_(QAbstractEventDispatcher::instance()) {
+  if (!wayland_) return;
+  QCoreApplication::instance()->installEventFilter(this);
+  if (QGuiApplication::focusWindow() != nullptr) {
+    BlockDispatcher();
+  } else {
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
+      if (window != nullptr) BlockDispatcher();
+    });
+  }
+}
+
+// The event loop also has the compositor's events read each time it wakes
+// and before it sleeps (Qt calls the reading on those signals).
+void CompositorHold::BlockDispatcher() {
+  if (dispatcher_.isNull() || blocking_) return;
+  blocking_ = true;
+  dispatcher_was_blocked_ = dispatcher_->blockSignals(true);
+}
+
+CompositorHold::~CompositorHold() {
+  if (!wayland_) return;
+  QCoreApplication::instance()->removeEventFilter(this);
+  if (blocking_ && !dispatcher_.isNull()) dispatcher_->blockSignals(dispatcher_was_blocked_);
+  if (!held_.isNull()) QMetaObject::invokeMethod(held_, "flushRequests", Qt::QueuedConnection);
+}
+
+bool CompositorHold::eventFilter(QObject* receiver, QEvent* event) {
+  if (event->type() != QEvent::MetaCall || (!held_.isNull() && receiver != held_)) return false;
+  // A window that is not active yet gets no keys, and its activation is
+  // among the events.
+  if (QGuiApplication::focusWindow() == nullptr) return false;
+  const QMetaObject* type = receiver->metaObject();
+  if (qstrcmp(type->className(), "QtWaylandClient::QWaylandDisplay") != 0 ||
+      type->indexOfMethod("flushRequests()") < 0)
+    return false;
+  held_ = receiver;
+  return true;
+}
+
 void AwaitDBusReplies(int ms) {
   // No event loop: under Wayland it would read the compositor's keys and hand
-  // them to the plugin at once, ahead of the switch.
+  // them to the plugin, wherever a CompositorHold cannot keep them unread.
   QThread::msleep(ms);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
 }

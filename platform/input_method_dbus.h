@@ -3,6 +3,7 @@
 // the next key is handled, and keys already typed stay queued meanwhile.
 #pragma once
 
+#include <QAbstractEventDispatcher>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QObject>
@@ -37,14 +38,39 @@ inline bool TimedOut(const QDBusMessage& reply) {
          reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply");
 }
 
+// Keeps the compositor's events unread while a switch is made, once a
+// window of the program is active. Under Wayland Qt reads them on the main
+// thread, through a queued call from its reading thread (which waits for
+// it) and whenever the event loop wakes or is about to sleep, and hands the
+// keys among them to its input method plugin at once: they would reach the
+// framework ahead of the switch, in the old mode. The queued call is held
+// back and made again when the hold ends. Qt's class is known by its name;
+// where a Qt names it otherwise, nothing is held back.
+class CompositorHold : public QObject {
+ public:
+  CompositorHold();
+  ~CompositorHold() override;
+  bool eventFilter(QObject* receiver, QEvent* event) override;
+
+ private:
+  void BlockDispatcher();
+
+  const bool wayland_;
+  const QPointer<QAbstractEventDispatcher> dispatcher_;
+  bool blocking_ = false;
+  bool dispatcher_was_blocked_ = false;
+  QPointer<QObject> held_;
+};
+
 // Waits a while, then delivers what D-Bus brought meanwhile (replies to Qt's
 // plugin among them) and nothing else: keys and clicks stay queued, before
 // Qt's plugin has seen them, for after the switch.
 void AwaitDBusReplies(int ms);
 
 // Lets events run for a while, timers included, holding back the keys and
-// clicks that reach the event loop. (Under Wayland the compositor's keys are
-// read, and handed to Qt's plugin, all the same.)
+// clicks that reach the event loop. (Under Wayland the compositor's keys
+// would be read, and handed to Qt's plugin, all the same: a CompositorHold
+// keeps them unread.)
 void RunEventsHoldingInput(int ms);
 
 // Whether the focus change being switched for is still the latest.
