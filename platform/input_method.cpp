@@ -42,8 +42,8 @@
 //     through the connection of Qt's fcitx5 plugin, so mozc composes
 //     hiragana whatever mode the user left it in there;
 //   - IBus, through the connection of Qt's own IBus plugin: mozc's input
-//     mode set to hiragana, then for Off its on/off key, for our context
-//     only;
+//     mode set to hiragana on mozc's engine itself, then for Off its on/off
+//     key, and the user's mode put back when the program loses the focus;
 //   Off also answers the input method that the widget takes no composition
 //   (a line edit would say it does, whatever its attribute) and hints Latin,
 //   URL input.

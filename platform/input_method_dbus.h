@@ -6,6 +6,7 @@
 #include <QAbstractEventDispatcher>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -83,9 +84,9 @@ enum class Switched {
   NotOurs,       // the framework never showed our context focused: left alone
 };
 
-// mozc on IBus: its input mode set for Qt's own input context, through the
-// connection of Qt's IBus plugin, and put back as the user had it when the
-// program loses the focus (input_method_ibus.cpp).
+// mozc on IBus: its input mode set on mozc's engine, through the connection
+// of Qt's IBus plugin, and put back as the user had it when the program
+// loses the focus (input_method_ibus.cpp).
 class IBusBackend : public QObject {
   Q_OBJECT
 
@@ -105,21 +106,19 @@ class IBusBackend : public QObject {
   static constexpr int kEngineWaitPollMs = 5;
 
   void Listen();
+  QString Reported() const;
+  void AwaitReport();
   Switched AwaitEngine(const QDBusConnection& ibus);
-  void AwaitRegistration();
-  Switched FindContext(const QDBusConnection& ibus);
-  Switched HearModes(const QDBusConnection& ibus);
+  Switched FindEngine(const QDBusConnection& ibus);
   Switched SetMode(const QDBusConnection& ibus, const QString& mode);
-  static QDBusMessage ModeCall(const QString& context, const QString& mode);
-  static QDBusMessage KeyCall(const QString& context, uint keysym, bool release);
 
-  QString context_;   // Qt's, once the daemon has taken a call on it
-  QString reported_;  // mozc's mode as it last reported it ("InputMode.Hiragana")
-  QString users_;     // the mode when the program became active
+  QString owner_;   // mozc's connection to the daemon, when mozc is in use
+  QString engine_;  // mozc's engine object, once found
+  // The mode each engine (by its connection) last reported
+  // ("InputMode.Hiragana").
+  QHash<QString, QString> reported_;
+  QString users_;  // the mode when the program became active
   bool listening_ = false;
-  // mozc's reports at a focus-in so far, and those taken into account.
-  int registrations_ = 0;
-  int registrations_seen_ = 0;
 };
 
 // fcitx5, through its controller on the session bus, and mozc's Hiragana key

@@ -1,16 +1,22 @@
-// The IBus backend: mozc's input mode for Qt's own input context. Qt's IBus
-// plugin keeps its connection as "QIBusProxy"; calls made through it are
-// taken by the daemon as ours and applied to our focused context only (it
-// refuses them for another program's). Nothing else moves: no engine
-// switch, no context of our own, no focus change that the panel would see.
-// mozc keeps one mode for all programs, so the next one would start in ours:
-// the user's is put back when the program loses the focus.
+// The IBus backend: mozc's input mode, set on mozc's engine itself. IBus
+// gives every program the one engine, and hands it from one program's input
+// context to the next as the focus moves; GNOME's shell moves it too, at
+// times away from the window that has the focus. A mode set through a
+// context is lost when that context does not hold the engine at the moment,
+// while one set on the engine holds wherever the engine goes: the keys typed
+// next into a term box bring it to our context in that mode. The calls go
+// through the connection of Qt's IBus plugin ("QIBusProxy"), and the daemon
+// passes them on to mozc's engine process, whose reports of its mode reach
+// whoever listens, the desktop's panel as before. Nothing else moves: no
+// engine switch, no context of our own, no focus change. mozc keeps one mode
+// for all programs, so the next one would start in ours: the user's is put
+// back when the program loses the focus.
 
 #include <QCoreApplication>
 #include <QDBusArgument>
-#include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDeadlineTimer>
+#include <QRegularExpression>
 
 #include "platform/input_method_dbus.h"
 
@@ -18,15 +24,14 @@ namespace kiven3::platform {
 namespace {
 
 const QString kService = QStringLiteral("org.freedesktop.IBus");
-const QString kContextInterface = QStringLiteral("org.freedesktop.IBus.InputContext");
+const QString kEngineInterface = QStringLiteral("org.freedesktop.IBus.Engine");
+const QString kEngines = QStringLiteral("/org/freedesktop/IBus/Engine");
+// mozc's engine process, by the name it takes on the daemon's bus.
+const QString kMozc = QStringLiteral("com.google.IBus.Mozc");
 const QString kModeMenu = QStringLiteral("InputMode");
 const QString kDirect = QStringLiteral("InputMode.Direct");
 const QString kHiragana = QStringLiteral("InputMode.Hiragana");
 constexpr uint kChecked = 1;
-// The capabilities Qt's plugin gives its context, and the one that sends
-// mozc's reports of its mode to the context instead of the panel.
-constexpr uint kPluginCapabilities = (1u << 0) | (1u << 3) | (1u << 5);
-constexpr uint kPropertyCapability = 1u << 4;
 
 QString CheckedModeInList(const QDBusArgument& list);
 
@@ -67,13 +72,19 @@ QString CheckedModeInList(const QDBusArgument& list) {
   return found;
 }
 
+// The first string of a reply, or nothing.
+QString FirstString(const QDBusMessage& reply) {
+  if (!Answered(reply) || reply.arguments().isEmpty()) return {};
+  return reply.arguments().first().toString();
+}
+
 }  // namespace
 
 IBusBackend::IBusBackend(QObject* parent) : QObject(parent) { Listen(); }
 
-// mozc reports its mode to the focused context: at each focus-in, and as it
-// changes. Only our own contexts' reports reach our connection. Qt's plugin
-// may connect later than the first focus, when the daemon starts late.
+// mozc's engine reports its mode at each focus-in and as it changes. Qt's
+// plugin may connect later than the first focus, when the daemon starts
+// late.
 void IBusBackend::Listen() {
   if (listening_) return;
   QDBusConnection ibus(QStringLiteral("QIBusProxy"));
@@ -81,178 +92,147 @@ void IBusBackend::Listen() {
   listening_ = true;
   for (const QString& name :
        {QStringLiteral("RegisterProperties"), QStringLiteral("UpdateProperty")})
-    ibus.connect(QString(), QString(), kContextInterface, name, this,
+    ibus.connect(QString(), QString(), kEngineInterface, name, this,
                  SLOT(ModeReported(QDBusMessage)));
 }
 
-// mozc's reports come to our context now: the panel (the desktop's indicator)
-// gets them all the same.
+// Every engine's reports come here: each is kept by its sender, so mozc's
+// are known once mozc's engine is.
 void IBusBackend::ModeReported(const QDBusMessage& signal) {
   if (signal.arguments().isEmpty()) return;
-  QDBusMessage forward = QDBusMessage::createMethodCall(
-      QStringLiteral("org.freedesktop.IBus.Panel"), QStringLiteral("/org/freedesktop/IBus/Panel"),
-      QStringLiteral("org.freedesktop.IBus.Panel"), signal.member());
-  forward.setArguments(signal.arguments());
-  forward.setAutoStartService(false);
-  QDBusConnection(QStringLiteral("QIBusProxy")).call(forward, QDBus::NoBlock);
   const auto argument = qvariant_cast<QDBusArgument>(
       qvariant_cast<QDBusVariant>(signal.arguments().first()).variant());
   const QString mode = signal.member() == QLatin1String("RegisterProperties")
                            ? CheckedModeInList(argument)
                            : CheckedMode(argument);
-  if (mode.isEmpty()) return;
-  reported_ = mode;
-  if (signal.member() == QLatin1String("RegisterProperties")) ++registrations_;
+  if (!mode.isEmpty()) reported_[signal.service()] = mode;
 }
 
-// The plugin's focus-in went out on the same connection just before, so the
-// daemon has taken it when these calls arrive.
+QString IBusBackend::Reported() const { return reported_.value(owner_); }
+
 Switched IBusBackend::Apply(const QDBusConnection& ibus, InputMode mode, bool first_since_active) {
   Listen();
-  if (context_.isEmpty()) {
-    const Switched found = FindContext(ibus);
-    if (found != Switched::Done || context_.isEmpty()) return found;
+  const QString wanted = mode == InputMode::Off ? kDirect : kHiragana;
+  if (engine_.isEmpty() || first_since_active) {
+    const Switched found = AwaitEngine(ibus);
+    if (found != Switched::Done || engine_.isEmpty()) return found;
   }
   if (first_since_active) {
-    AwaitRegistration();
-    users_ = reported_;
+    AwaitReport();
+    users_ = Reported();
   }
-  const Switched switched = SetMode(ibus, mode == InputMode::Off ? kDirect : kHiragana);
-  if (switched == Switched::Done && context_.isEmpty()) {
-    // Ours had gone: find it again.
-    const Switched found = FindContext(ibus);
-    if (found != Switched::Done || context_.isEmpty()) return found;
-    return SetMode(ibus, mode == InputMode::Off ? kDirect : kHiragana);
-  }
-  return switched;
+  const Switched switched = SetMode(ibus, wanted);
+  if (switched != Switched::Done || !engine_.isEmpty()) return switched;
+  // The engine had gone (the daemon makes a new one when the program that
+  // held it last goes): find the new one.
+  const Switched found = AwaitEngine(ibus);
+  if (found != Switched::Done || engine_.isEmpty()) return found;
+  return SetMode(ibus, wanted);
 }
 
-// Qt's plugin tells the daemon nothing when the program loses the focus:
-// the focus-out is ours to send, after the mode. mozc then reports its mode
-// afresh at the next focus-in.
 void IBusBackend::Restore(const QDBusConnection& ibus) {
   QCoreApplication::sendPostedEvents(this);
   const QString users = users_;
   users_.clear();
-  if (context_.isEmpty()) return;
-  if (!users.isEmpty() && users != reported_ && SetMode(ibus, users) != Switched::Done) return;
-  if (!context_.isEmpty())
-    CallAndWait(ibus, QDBusMessage::createMethodCall(kService, context_, kContextInterface,
-                                                     QStringLiteral("FocusOut")));
-  QCoreApplication::sendPostedEvents(this);
-  registrations_seen_ = registrations_;
+  if (engine_.isEmpty() || users.isEmpty() || users == Reported()) return;
+  SetMode(ibus, users);
 }
 
-// mozc's engine reports its mode at a focus-in of its own, a moment after
-// the daemon's. Keys wait for it: they are typed in the mode it reports.
-void IBusBackend::AwaitRegistration() {
+// mozc reports its mode at each focus-in of its engine, which the daemon
+// makes as the program's window takes the focus: the program's first switch
+// may come before the first report has.
+void IBusBackend::AwaitReport() {
   const QDeadlineTimer deadline(kEngineWaitMs);
   for (;;) {
     QCoreApplication::sendPostedEvents(this);
-    if (registrations_ != registrations_seen_ || deadline.hasExpired()) break;
+    if (!Reported().isEmpty() || deadline.hasExpired()) return;
     AwaitDBusReplies(kEngineWaitPollMs);
   }
-  registrations_seen_ = registrations_;
 }
 
-Switched IBusBackend::FindContext(const QDBusConnection& ibus) {
-  const QDBusMessage current = CallAndWait(
-      ibus, QDBusMessage::createMethodCall(kService, QStringLiteral("/org/freedesktop/IBus"),
-                                           kService, QStringLiteral("CurrentInputContext")));
-  if (TimedOut(current)) return Switched::NotAnswering;
-  if (!Answered(current) || current.arguments().isEmpty()) return Switched::Done;
-  context_ = qvariant_cast<QDBusObjectPath>(current.arguments().first()).path();
-  if (context_.isEmpty()) return Switched::Done;
-  return HearModes(ibus);
-}
-
-// Asks for mozc's reports of its mode on our context, then has mozc report
-// the mode it is in: it does at each focus-in.
-Switched IBusBackend::HearModes(const QDBusConnection& ibus) {
-  QDBusMessage capabilities = QDBusMessage::createMethodCall(kService, context_, kContextInterface,
-                                                             QStringLiteral("SetCapabilities"));
-  capabilities << (kPluginCapabilities | kPropertyCapability);
-  for (QDBusMessage call : {capabilities,
-                            QDBusMessage::createMethodCall(kService, context_, kContextInterface,
-                                                           QStringLiteral("FocusOut")),
-                            QDBusMessage::createMethodCall(kService, context_, kContextInterface,
-                                                           QStringLiteral("FocusIn"))}) {
-    const QDBusMessage reply = CallAndWait(ibus, call);
-    if (TimedOut(reply)) return Switched::NotAnswering;
-    if (!Answered(reply)) {
-      // Another program's context: ours is not focused.
-      context_.clear();
-      return Switched::Done;
-    }
+// mozc's engine, when it is the one the daemon uses: the daemon makes it a
+// moment after a context takes the focus, and a new one when the program
+// that held it last has gone.
+Switched IBusBackend::AwaitEngine(const QDBusConnection& ibus) {
+  const QDeadlineTimer deadline(kEngineWaitMs);
+  for (;;) {
+    const Switched found = FindEngine(ibus);
+    if (found != Switched::Done || !engine_.isEmpty() || owner_.isEmpty() || deadline.hasExpired())
+      return found;
+    AwaitDBusReplies(kEngineWaitPollMs);
   }
+}
+
+// Sets owner_ when mozc is the engine in use, and engine_ to its engine's
+// object when it has the one.
+Switched IBusBackend::FindEngine(const QDBusConnection& ibus) {
+  owner_.clear();
+  engine_.clear();
+  const QDBusMessage global = CallAndWait(
+      ibus, QDBusMessage::createMethodCall(kService, QStringLiteral("/org/freedesktop/IBus"),
+                                           kService, QStringLiteral("GetGlobalEngine")));
+  if (TimedOut(global)) return Switched::NotAnswering;
+  if (!Answered(global) || global.arguments().isEmpty()) return Switched::Done;
+  // IBusEngineDesc: (type name, attachments, engine name, ...).
+  const auto description = qvariant_cast<QDBusArgument>(
+      qvariant_cast<QDBusVariant>(global.arguments().first()).variant());
+  QString type_name, name;
+  QVariantMap attachments;
+  description.beginStructure();
+  description >> type_name >> attachments >> name;
+  description.endStructure();
+  if (!name.startsWith(QLatin1String("mozc"))) return Switched::Done;
+
+  QDBusMessage owner_call = QDBusMessage::createMethodCall(
+      QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+      QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetNameOwner"));
+  owner_call << kMozc;
+  const QDBusMessage owner = CallAndWait(ibus, owner_call);
+  if (TimedOut(owner)) return Switched::NotAnswering;
+  owner_ = FirstString(owner);
+  if (owner_.isEmpty()) return Switched::Done;
+
+  const QDBusMessage listing =
+      CallAndWait(ibus, QDBusMessage::createMethodCall(
+                            owner_, kEngines, QStringLiteral("org.freedesktop.DBus.Introspectable"),
+                            QStringLiteral("Introspect")));
+  if (TimedOut(listing)) return Switched::NotAnswering;
+  static const QRegularExpression node(QStringLiteral("<node name=\"(\\d+)\""));
+  QStringList engines;
+  auto nodes = node.globalMatch(FirstString(listing));
+  while (nodes.hasNext()) engines << kEngines + QLatin1Char('/') + nodes.next().captured(1);
+  // Several would mean an engine for each program (the daemon's shared
+  // engine turned off): there is no telling ours.
+  if (engines.size() == 1) engine_ = engines.first();
   return Switched::Done;
 }
 
 // mozc 2.29 ignores its direct-input menu item, while its on/off key from
 // hiragana turns it off in every version: direct input is hiragana, then
-// that key. The daemon refuses calls on a context that is not ours (or has
-// gone): the context is forgotten then.
+// that key. An engine that has gone is forgotten.
 Switched IBusBackend::SetMode(const QDBusConnection& ibus, const QString& mode) {
-  const Switched engine = AwaitEngine(ibus);
-  if (engine != Switched::Done || context_.isEmpty()) return engine;
-  const QDBusMessage set =
-      CallAndWait(ibus, ModeCall(context_, mode == kDirect ? kHiragana : mode));
+  QDBusMessage activate = QDBusMessage::createMethodCall(owner_, engine_, kEngineInterface,
+                                                         QStringLiteral("PropertyActivate"));
+  activate << (mode == kDirect ? kHiragana : mode) << kChecked;
+  const QDBusMessage set = CallAndWait(ibus, activate);
   if (TimedOut(set)) return Switched::NotAnswering;
   if (!Answered(set)) {
-    context_.clear();
+    engine_.clear();
     return Switched::Done;
   }
-  if (mode != kDirect) return Switched::Done;
-  constexpr uint kZenkakuHankaku = 0xff2a;
-  for (const bool release : {false, true}) {
-    if (TimedOut(CallAndWait(ibus, KeyCall(context_, kZenkakuHankaku, release))))
-      return Switched::NotAnswering;
-  }
-  return Switched::Done;
-}
-
-// The daemon gives a context that takes the focus its engine a moment later
-// (a new one, when the program that had it last has gone); calls before that
-// are lost. Until then the context's engine is a stand-in named "dummy".
-Switched IBusBackend::AwaitEngine(const QDBusConnection& ibus) {
-  const QDeadlineTimer deadline(kEngineWaitMs);
-  for (;;) {
-    const QDBusMessage engine =
-        CallAndWait(ibus, QDBusMessage::createMethodCall(kService, context_, kContextInterface,
-                                                         QStringLiteral("GetEngine")));
-    if (TimedOut(engine)) return Switched::NotAnswering;
-    if (!Answered(engine) || engine.arguments().isEmpty()) {
-      // Not ours, or gone.
-      context_.clear();
-      return Switched::Done;
+  if (mode == kDirect) {
+    constexpr uint kZenkakuHankaku = 0xff2a;
+    constexpr uint kReleaseMask = 1u << 30;
+    for (const uint state : {0u, kReleaseMask}) {
+      QDBusMessage key = QDBusMessage::createMethodCall(owner_, engine_, kEngineInterface,
+                                                        QStringLiteral("ProcessKeyEvent"));
+      key << kZenkakuHankaku << 0u << state;
+      if (TimedOut(CallAndWait(ibus, key))) return Switched::NotAnswering;
     }
-    // IBusEngineDesc: (type name, attachments, engine name, ...).
-    const auto description = qvariant_cast<QDBusArgument>(
-        qvariant_cast<QDBusVariant>(engine.arguments().first()).variant());
-    QString type_name, name;
-    QVariantMap attachments;
-    description.beginStructure();
-    description >> type_name >> attachments >> name;
-    description.endStructure();
-    if (name != QLatin1String("dummy") || deadline.hasExpired()) return Switched::Done;
-    AwaitDBusReplies(kEngineWaitPollMs);
   }
-}
-
-// A menu item of mozc's (InputMode.Hiragana), checked.
-QDBusMessage IBusBackend::ModeCall(const QString& context, const QString& mode) {
-  QDBusMessage activate = QDBusMessage::createMethodCall(kService, context, kContextInterface,
-                                                         QStringLiteral("PropertyActivate"));
-  activate << mode << kChecked;
-  return activate;
-}
-
-QDBusMessage IBusBackend::KeyCall(const QString& context, uint keysym, bool release) {
-  constexpr uint kReleaseMask = 1u << 30;
-  QDBusMessage key = QDBusMessage::createMethodCall(kService, context, kContextInterface,
-                                                    QStringLiteral("ProcessKeyEvent"));
-  key << keysym << 0u << (release ? kReleaseMask : 0u);
-  return key;
+  // mozc reports the change before it answers.
+  QCoreApplication::sendPostedEvents(this);
+  return Switched::Done;
 }
 
 }  // namespace kiven3::platform
