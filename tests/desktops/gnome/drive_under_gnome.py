@@ -229,6 +229,11 @@ class OtherProgram:
             shoot("click-lost")
         if self.context is not None:
             poll(lambda: ibus_focused_context() == self.context, 5)
+        # The hand moves from the pointer to the keys. kiven3 learns that it
+        # lost the focus from Qt, which under X first waits 100 ms for the
+        # focus to come back to one of its windows; mozc's mode is put back
+        # then.
+        time.sleep(0.15)
 
     def types(self, romaji):
         """What the field gains for the romaji and Return, once it has
@@ -255,14 +260,18 @@ class OtherProgram:
 
 
 def typing_rule(screen, texts, other):
-    """Romaji typed on the seat's keyboard at once after each click: a term
-    box composes hiragana from the first key, the address line takes Latin,
-    and the other program finds mozc as its user left it there, whichever
-    box of ours had the focus last."""
+    """Romaji typed on the seat's keyboard at a quick typist's pace after
+    each click: a term box composes hiragana from the first key, the
+    address line takes Latin, and the other program finds mozc as its user
+    left it there, whichever box of ours had the focus last."""
     def box(name, romaji, wanted, case):
         texts[name][0].queryEditableText().setTextContents("")
         poll(lambda: text_of(texts[name][0]) == "", 5)
         screen.click(texts[name][0], MAIN_TITLE)
+        # The pause a quick typist leaves after a key: keys that come within
+        # a few milliseconds of the click reach even a plain Qt program
+        # before its IBus context has the focus.
+        time.sleep(0.03)
         keyboard_and_pointer.type(romaji)
         keyboard_and_pointer.tap("Return")
         poll(lambda: text_of(texts[name][0]) == wanted, 10)
