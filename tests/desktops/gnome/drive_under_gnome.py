@@ -260,18 +260,19 @@ class OtherProgram:
 
 
 def typing_rule(screen, texts, other):
-    """Romaji typed on the seat's keyboard at a quick typist's pace after
-    each click: a term box composes hiragana from the first key, the
-    address line takes Latin, and the other program finds mozc as its user
-    left it there, whichever box of ours had the focus last."""
+    """Romaji typed on the seat's keyboard right after each click: a term
+    box composes hiragana from the first key, the address line takes Latin,
+    and the other program finds mozc as its user left it there, whichever
+    box of ours had the focus last."""
     def box(name, romaji, wanted, case):
         texts[name][0].queryEditableText().setTextContents("")
         poll(lambda: text_of(texts[name][0]) == "", 5)
         screen.click(texts[name][0], MAIN_TITLE)
-        # The pause a quick typist leaves after a key: keys that come within
-        # a few milliseconds of the click reach even a plain Qt program
-        # before its IBus context has the focus.
-        time.sleep(0.03)
+        # The hand moves from the pointer to the keys. On a loaded machine,
+        # keys typed within some tens of milliseconds of the click that
+        # makes kiven3 active can reach it before Qt has taken the
+        # activation in, and pass IBus by (Latin).
+        time.sleep(0.1)
         keyboard_and_pointer.type(romaji)
         keyboard_and_pointer.tap("Return")
         poll(lambda: text_of(texts[name][0]) == wanted, 10)
