@@ -18,6 +18,7 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
@@ -322,6 +323,21 @@ bool CompositorHold::eventFilter(QObject* receiver, QEvent* event) {
     return false;
   held_ = receiver;
   return true;
+}
+
+QDBusMessage IntrospectCall(const QString& service, const QString& path) {
+  return QDBusMessage::createMethodCall(service, path,
+                                        QStringLiteral("org.freedesktop.DBus.Introspectable"),
+                                        QStringLiteral("Introspect"));
+}
+
+QStringList NumberedChildren(const QDBusMessage& reply, const QString& path) {
+  QStringList children;
+  if (!Answered(reply) || reply.arguments().isEmpty()) return children;
+  static const QRegularExpression node(QStringLiteral("<node name=\"(\\d+)\""));
+  auto nodes = node.globalMatch(reply.arguments().first().toString());
+  while (nodes.hasNext()) children << path + QLatin1Char('/') + nodes.next().captured(1);
+  return children;
 }
 
 void AwaitDBusReplies(int ms) {

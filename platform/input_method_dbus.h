@@ -39,6 +39,12 @@ inline bool TimedOut(const QDBusMessage& reply) {
          reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply");
 }
 
+// Asks an object on the bus for its children.
+QDBusMessage IntrospectCall(const QString& service, const QString& path);
+// The paths of the numbered children (path/1, path/2...) that an answer to
+// IntrospectCall lists.
+QStringList NumberedChildren(const QDBusMessage& reply, const QString& path);
+
 // Keeps the compositor's events unread while a switch is made, once a
 // window of the program is active. Under Wayland Qt reads them on the main
 // thread, through a queued call from its reading thread (which waits for

@@ -7,7 +7,6 @@
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QRegularExpression>
 
 #include "platform/input_method_dbus.h"
 
@@ -53,18 +52,10 @@ Switched Fcitx5Backend::AwaitOurFocus(QWidget* box, const StillCurrent& still_cu
   const QDeadlineTimer deadline(plugin ? kFocusWaitMs : 0);
   for (;;) {
     if (fcitx.isConnected()) {
-      const QDBusMessage listing = CallAndWait(
-          fcitx, QDBusMessage::createMethodCall(
-                     kService, kContexts, QStringLiteral("org.freedesktop.DBus.Introspectable"),
-                     QStringLiteral("Introspect")));
+      const QDBusMessage listing = CallAndWait(fcitx, IntrospectCall(kService, kContexts));
       if (TimedOut(listing)) return Switched::NotAnswering;
-      if (Answered(listing) && !listing.arguments().isEmpty()) {
-        static const QRegularExpression node(QStringLiteral("<node name=\"(\\d+)\""));
-        all_contexts_.clear();
-        auto nodes = node.globalMatch(listing.arguments().first().toString());
-        while (nodes.hasNext())
-          all_contexts_ << kContexts + QLatin1Char('/') + nodes.next().captured(1);
-      }
+      if (Answered(listing) && !listing.arguments().isEmpty())
+        all_contexts_ = NumberedChildren(listing, kContexts);
     }
     const QDBusMessage info = CallAndWait(bus, ControllerCall(QStringLiteral("DebugInfo")));
     if (TimedOut(info)) return Switched::NotAnswering;

@@ -16,7 +16,6 @@
 #include <QDBusArgument>
 #include <QDBusVariant>
 #include <QDeadlineTimer>
-#include <QRegularExpression>
 
 #include "platform/input_method_dbus.h"
 
@@ -192,15 +191,9 @@ Switched IBusBackend::FindEngine(const QDBusConnection& ibus) {
   owner_ = FirstString(owner);
   if (owner_.isEmpty()) return Switched::Done;
 
-  const QDBusMessage listing =
-      CallAndWait(ibus, QDBusMessage::createMethodCall(
-                            owner_, kEngines, QStringLiteral("org.freedesktop.DBus.Introspectable"),
-                            QStringLiteral("Introspect")));
+  const QDBusMessage listing = CallAndWait(ibus, IntrospectCall(owner_, kEngines));
   if (TimedOut(listing)) return Switched::NotAnswering;
-  static const QRegularExpression node(QStringLiteral("<node name=\"(\\d+)\""));
-  QStringList engines;
-  auto nodes = node.globalMatch(FirstString(listing));
-  while (nodes.hasNext()) engines << kEngines + QLatin1Char('/') + nodes.next().captured(1);
+  const QStringList engines = NumberedChildren(listing, kEngines);
   // Several would mean an engine for each program (the daemon's shared
   // engine turned off): there is no telling ours.
   if (engines.size() == 1) engine_ = engines.first();
