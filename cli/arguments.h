@@ -23,9 +23,4 @@ struct Arguments {
 // there ends them.
 Arguments ParseArguments(std::span<const std::string_view> args);
 
-// An argument echoed in an error message, quoted: control characters (C0,
-// DEL, C1), quotes, backslashes and bytes that are not UTF-8 are written as
-// escapes, so no argument can drive the terminal that shows the message.
-std::string Quoted(std::string_view text);
-
 }  // namespace kiven3::cli
