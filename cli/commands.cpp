@@ -14,6 +14,7 @@
 #include "search/engine_catalogue.h"
 #include "search/search_engine.h"
 #include "text/hex.h"
+#include "text/shown.h"
 #include "text/utf8.h"
 
 namespace kiven3::cli {
@@ -117,9 +118,11 @@ Engines file:
     address = "https://wiki.example.jp/?cmd=search&word={query}"
     encoding = "shift_jis"
     blank = "%20"
-  A bad engine is left out, a file with a TOML syntax error entirely; the
-  errors are reported with file and line by engines, and by search and open
-  when ENGINE is not found and the errors concern it (exit status 5).
+  A bad engine is left out, a file with a TOML syntax error entirely, as is
+  a file larger than 1 MiB or nested more than 16 levels deep (header and
+  key parts, arrays, inline tables); the errors are reported with file and
+  line by engines, and by search and open when ENGINE is not found and the
+  errors concern it (exit status 5).
 
 Invalid UTF-8 is refused: overlong forms, encoded surrogates (U+D800 to
 U+DFFF), code points above U+10FFFF, incomplete sequences and stray bytes.
@@ -212,10 +215,10 @@ int RunSearch(Streams& io, bool open, bool lines, std::span<const std::string_vi
     const std::vector<EngineFileError> errors = catalogue.ErrorsFor(operands[0]);
     if (errors.empty()) {
       return UsageError(
-          io, "unknown engine " + Quoted(operands[0]) + ": use " + EngineNames(catalogue));
+          io, "unknown engine " + text::Quoted(operands[0]) + ": use " + EngineNames(catalogue));
     }
     for (const EngineFileError& error : errors) Report(io, error.Text());
-    Report(io, "no usable engine " + Quoted(operands[0]));
+    Report(io, "no usable engine " + text::Quoted(operands[0]));
     return kExitEngineFile;
   }
   if (lines) {
@@ -267,7 +270,7 @@ int RunEncode(Streams& io, std::span<const std::string_view> operands) {
   }
   if (encoder == nullptr) {
     return UsageError(
-        io, "unknown scheme " + Quoted(operands[0]) + ": use utf8, eucjp, sjis or unicode");
+        io, "unknown scheme " + text::Quoted(operands[0]) + ": use utf8, eucjp, sjis or unicode");
   }
   if (operands.size() > 2) {
     return UsageError(io, "too many arguments: give one TEXT (quote it), or none to read lines");

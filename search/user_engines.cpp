@@ -2,9 +2,8 @@
 
 #include <array>
 #include <exception>
-#include <fstream>
 #include <optional>
-#include <system_error>
+#include <unordered_map>
 
 // Debian 12 ships toml++ 3.3 with toml.h only; later versions add toml.hpp.
 #if __has_include(<toml++/toml.hpp>)
@@ -14,17 +13,19 @@
 #endif
 
 #include "codecs/codecs.h"
-#include "text/hex.h"
+#include "search/small_file.h"
+#include "search/toml_depth.h"
+#include "text/shown.h"
 
 namespace kiven3 {
 
 namespace {
 
 constexpr std::string_view kQueryMark = "{query}";
-// Each dot of a dotted key or table header nests a table, and toml++ builds
-// and frees nested tables by recursion: a line of many thousands would
-// overflow the stack. Brackets and braces it limits itself.
-constexpr std::size_t kMaxDotsInALine = 256;
+// toml++ builds and frees nested tables and arrays by recursion, and allows
+// 256 levels: near the end of a small stack (a thread's, or Windows' 1 MiB
+// main thread) that is too deep. An engines file needs three.
+constexpr std::size_t kMaxDepth = 16;
 // Far beyond any list of engines, and small enough that neither the parse
 // nor the menu it fills can take noticeable time.
 constexpr std::size_t kMaxFileSize = 1 << 20;
@@ -51,31 +52,24 @@ const EncodingEntry& EntryFor(QueryEncoding encoding) {
   return kEncodings[static_cast<std::size_t>(encoding)];
 }
 
-std::string Quote(std::string_view text) {
-  std::string quoted = "\"";
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      quoted += "\\x";
-      quoted += text::kHexDigits[byte >> 4];
-      quoted += text::kHexDigits[byte & 0xF];
-    } else {
-      if (c == '"' || c == '\\') quoted += '\\';
-      quoted += c;
-    }
-  }
-  return quoted + "\"";
-}
-
-// U+0080 to U+009F in UTF-8: C2 80 to C2 9F.
+// C0 and C1 controls, DEL, and the bidirectional formatting characters,
+// which would reorder what a menu or a terminal shows around them.
 bool HasControlCharacter(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
     if (byte < 0x20 || byte == 0x7F) return true;
-    if (byte == 0xC2 && i + 1 < text.size()) {
-      const auto next = static_cast<unsigned char>(text[i + 1]);
-      if (next >= 0x80 && next <= 0x9F) return true;
-    }
+    const auto next = [&](std::size_t n) {
+      return i + n < text.size() ? static_cast<unsigned char>(text[i + n]) : 0;
+    };
+    // U+0080 to U+009F: C2 80 to C2 9F. U+061C: D8 9C.
+    if (byte == 0xC2 && next(1) >= 0x80 && next(1) <= 0x9F) return true;
+    if (byte == 0xD8 && next(1) == 0x9C) return true;
+    // U+200E, U+200F, U+202A to U+202E: E2 80 8E..8F, AA..AE; U+2066 to
+    // U+2069: E2 81 A6..A9.
+    if (byte == 0xE2 && next(1) == 0x80 &&
+        (next(2) == 0x8E || next(2) == 0x8F || (next(2) >= 0xAA && next(2) <= 0xAE)))
+      return true;
+    if (byte == 0xE2 && next(1) == 0x81 && next(2) >= 0xA6 && next(2) <= 0xA9) return true;
   }
   return false;
 }
@@ -149,7 +143,7 @@ class Loader {
     for (const auto& [key, node] : root) {
       if (key.str() != "engine") {
         Error(LineOf(node), "",
-              "unknown key " + Quote(key.str()) + "; engines are [[engine]] tables");
+              "unknown key " + text::Quoted(key.str()) + "; engines are [[engine]] tables");
       }
     }
     const toml::node* engines = root.get("engine");
@@ -175,12 +169,12 @@ class Loader {
                                     const std::string& engine, bool required) {
     const toml::node* node = table.get(key);
     if (node == nullptr) {
-      if (required) Error(LineOf(table), engine, Quote(key) + " is missing");
+      if (required) Error(LineOf(table), engine, text::Quoted(key) + " is missing");
       return std::nullopt;
     }
     const toml::value<std::string>* value = node->as_string();
     if (value == nullptr) {
-      Error(LineOf(*node), engine, Quote(key) + " must be a string");
+      Error(LineOf(*node), engine, text::Quoted(key) + " must be a string");
       return std::nullopt;
     }
     return value->get();
@@ -195,7 +189,7 @@ class Loader {
     for (const auto& [key, node] : table) {
       const std::string_view k = key.str();
       if (k != "name" && k != "address" && k != "encoding" && k != "blank") {
-        Error(LineOf(node), name, "unknown key " + Quote(k));
+        Error(LineOf(node), name, "unknown key " + text::Quoted(k));
         return;
       }
     }
@@ -207,17 +201,15 @@ class Loader {
     for (const EngineEntry& built_in : EngineTable()) {
       if (built_in.name == name) {
         Error(LineOf(*table.get("name")), name,
-              "the name " + Quote(name) + " belongs to a built-in engine");
+              "the name " + text::Quoted(name) + " belongs to a built-in engine");
         return;
       }
     }
-    for (const UserEngine& earlier : result_.engines) {
-      if (earlier.name == name) {
-        Error(LineOf(*table.get("name")), name,
-              "the name " + Quote(name) + " is taken already (line " +
-                  std::to_string(earlier.line) + ")");
-        return;
-      }
+    if (const auto earlier = lines_by_name_.find(name); earlier != lines_by_name_.end()) {
+      Error(LineOf(*table.get("name")), name,
+            "the name " + text::Quoted(name) + " is taken already (line " +
+                std::to_string(earlier->second) + ")");
+      return;
     }
 
     UserEngine engine;
@@ -239,7 +231,7 @@ class Loader {
     }
     if (found == nullptr) {
       Error(LineOf(*table.get("encoding")), name,
-            "unknown encoding " + Quote(*encoding) +
+            "unknown encoding " + text::Quoted(*encoding) +
                 ": use utf-8, euc-jp, shift_jis or unicode-escape");
       return;
     }
@@ -252,16 +244,19 @@ class Loader {
       for (const std::string_view form : kBlanks) known = known || form == *blank;
       if (!known) {
         Error(LineOf(*table.get("blank")), name,
-              "unknown blank " + Quote(*blank) + ": use \"+\" or \"%20\"");
+              "unknown blank " + text::Quoted(*blank) + ": use \"+\" or \"%20\"");
         return;
       }
       engine.blank = *blank;
     }
+    lines_by_name_.emplace(engine.name, engine.line);
     result_.engines.push_back(std::move(engine));
   }
 
   std::string_view file_;
   UserEngines& result_;
+  // The engines taken so far, so a file of many is not checked pair by pair.
+  std::unordered_map<std::string, std::uint32_t> lines_by_name_;
 };
 
 }  // namespace
@@ -292,17 +287,10 @@ UserEngines ParseUserEngines(std::string_view text, std::string_view file) {
   UserEngines result;
   result.file = file;
   Loader loader(file, result);
-  std::uint32_t line = 1;
-  std::size_t dots = 0;
-  for (const char c : text) {
-    if (c == '\n') {
-      ++line;
-      dots = 0;
-    } else if (c == '.' && ++dots > kMaxDotsInALine) {
-      loader.ErrorAboutAll(line, "more than " + std::to_string(kMaxDotsInALine) +
-                                     " dots in one line; no engine of the file is used");
-      return result;
-    }
+  if (const auto line = LineNestedDeeperThan(text, kMaxDepth)) {
+    loader.ErrorAboutAll(*line, "nested more than " + std::to_string(kMaxDepth) +
+                                    " levels deep; no engine of the file is used");
+    return result;
   }
   try {
     const toml::table root = toml::parse(text);
@@ -312,11 +300,11 @@ UserEngines ParseUserEngines(std::string_view text, std::string_view file) {
     result.engines.clear();
     result.errors.clear();
     loader.ErrorAboutAll(static_cast<std::uint32_t>(error.source().begin.line),
-                         std::string(error.description()) + "; no engine of the file is used");
+                         text::Shown(error.description()) + "; no engine of the file is used");
   } catch (const std::exception& error) {
     result.engines.clear();
     result.errors.clear();
-    loader.ErrorAboutAll(0, std::string("cannot be read: ") + error.what());
+    loader.ErrorAboutAll(0, "cannot be read: " + text::Shown(error.what()));
   }
   return result;
 }
@@ -325,28 +313,21 @@ UserEngines ReadUserEngines(const std::filesystem::path& file) {
   UserEngines result;
   if (file.empty()) return result;
   const std::u8string utf8 = file.u8string();
-  const std::string name(utf8.begin(), utf8.end());
+  // Shown in messages and in kiven3-url's list: a folder's name may hold anything.
+  const std::string name =
+      text::Shown(std::string_view(reinterpret_cast<const char*>(utf8.data()), utf8.size()));
   result.file = name;
-  const auto error = [&](std::string message) {
-    result.errors.push_back({name, 0, "", std::move(message), true});
-    return result;
-  };
-  std::error_code code;
-  const std::filesystem::file_status status = std::filesystem::status(file, code);
-  if (status.type() == std::filesystem::file_type::not_found) return result;
-  if (code) return error("cannot be read: " + code.message());
-  if (status.type() != std::filesystem::file_type::regular) return error("is not a file");
-  // One byte past the limit tells a file that is too large, also one that
-  // grows while it is read.
-  std::ifstream in(file, std::ios::binary);
-  std::string text(kMaxFileSize + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (in.bad() || (!in && !in.eof())) {
-    return error("cannot be read");
+  SmallFile read = ReadSmallFile(file, kMaxFileSize);
+  switch (read.outcome) {
+    case SmallFile::Outcome::Missing:
+      return result;
+    case SmallFile::Outcome::Refused:
+      result.errors.push_back({name, 0, "", std::move(read.error), true});
+      return result;
+    case SmallFile::Outcome::Read:
+      break;
   }
-  text.resize(static_cast<std::size_t>(in.gcount()));
-  if (text.size() > kMaxFileSize) return error("is larger than 1 MiB; not read");
-  return ParseUserEngines(text, name);
+  return ParseUserEngines(read.text, name);
 }
 
 SearchAddress BuildUserSearchAddress(const UserEngine& engine, std::u16string_view first,

@@ -293,4 +293,21 @@ TEST(UserEngines, FolderInPlaceOfTheFileIsReported) {
   fs::remove_all(config);
 }
 
+// The folder's name comes from the environment: shown escaped, in the list
+// and in the errors alike.
+TEST(UserEngines, FileNameIsShownEscaped) {
+  char pattern[] = "/tmp/kiven3-engines-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path root = pattern;
+  const fs::path config = root / "c\x1B[31mfg\xC2\x9B";
+  fs::create_directories(config / "kiven3");
+  std::ofstream(config / "kiven3" / "engines.toml") << kShop << "[[engine]]\nname = 1\n";
+  const Result result = RunTool(config, {"engines"});
+  const std::string shown = root.string() + "/c\\x1B[31mfg\\xC2\\x9B/kiven3/engines.toml";
+  EXPECT_EQ(result.status, 5);
+  EXPECT_EQ(result.out, kBuiltIns + "shop\teuc-jp\t" + shown + ":1\n");
+  EXPECT_EQ(result.err, "kiven3-url: " + shown + ":6: \"name\" must be a string\n");
+  fs::remove_all(root);
+}
+
 }  // namespace

@@ -4,10 +4,12 @@
 #include "search/user_engines.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -281,26 +283,142 @@ TEST(UserEngines, SyntaxErrorLeavesOutTheWholeFile) {
   }
 }
 
-TEST(UserEngines, DeeplyDottedKeysAreRefusedBeforeParsing) {
-  for (const char* format : {"a%s = 1\n", "[a%s]\n"}) {
-    std::string dots;
-    while (dots.size() < (1 << 19)) dots += ".a";
-    std::string text(dots.size() + 16, '\0');
-    text.resize(
-        static_cast<std::size_t>(std::snprintf(text.data(), text.size(), format, dots.c_str())));
-    const UserEngines engines = ParseUserEngines(kGood + text, "engines.toml");
-    EXPECT_TRUE(engines.engines.empty());
-    ASSERT_EQ(engines.errors.size(), 1u);
-    EXPECT_EQ(engines.errors.front().Text(),
-              "engines.toml:5: more than 256 dots in one line; no engine of the file is used");
+// Levels count table header parts, dotted key parts, arrays and inline
+// tables; strings and comments count for nothing. The file's own engines
+// are three deep.
+TEST(UserEngines, NestingDeeperThanSixteenLevelsIsRefusedBeforeParsing) {
+  const auto repeat = [](std::string_view part, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += part;
+    return text;
+  };
+  const struct {
+    const char* name;
+    std::string text;
+    std::uint32_t refused_at;  // 0: not refused for its depth
+  } cases[] = {
+      {"engines", kGood, 0},
+      {"header of 16 parts", "[a" + repeat(".a", 15) + "]\n", 0},
+      {"header of 17 parts", "[a" + repeat(".a", 16) + "]\n", 1},
+      {"array of tables of 16", "[[a" + repeat(".a", 14) + "]]\n", 0},
+      {"array of tables of 17", "[[a" + repeat(".a", 15) + "]]\n", 1},
+      {"key of 16 parts", "x = 1\na" + repeat(".a", 15) + " = 1\n", 0},
+      {"key of 17 parts", "x = 1\na" + repeat(".a", 16) + " = 1\n", 2},
+      {"key under a header", "[a" + repeat(".a", 13) + "]\nb.b = 1\nb.b.b = 1\n", 3},
+      {"arrays", "a = " + repeat("[", 15) + repeat("]", 15) + "\n", 0},
+      {"arrays one deeper", "a = " + repeat("[", 16) + repeat("]", 16) + "\n", 1},
+      {"arrays over lines", "a = [\n" + repeat("[\n", 15) + repeat("]\n", 16), 16},
+      {"inline tables", "a = " + repeat("{b = ", 7) + "1" + repeat("}", 7) + "\n", 0},
+      {"inline tables one deeper", "a = " + repeat("{b = ", 8) + "1" + repeat("}", 8) + "\n", 1},
+      {"dotted keys in an inline table", "a = {b" + repeat(".b", 14) + " = 1}\n", 1},
+      {"siblings stay shallow", "a = [" + repeat("[[1.5, 2.5], {x = [], y = {}}], ", 2000) + "]\n",
+       0},
+      {"quoted dots", "\"" + repeat("a.", 40) + "\" = 1\n[\"" + repeat("b.", 40) + "\"]\n", 0},
+      {"brackets in strings and comments",
+       "a = \"" + repeat("[", 40) + "\"\nb = '" + repeat("{", 40) + "'\n# " + repeat("[", 40) +
+           "\nc = \"\"\"\n" + repeat("[", 40) + "\n\"\"\"\nd = '''" + repeat("[", 40) +
+           "'''\ne = \"\\\"" + repeat("[", 40) + "\"\n",
+       0},
+      {"after a multi-line string", "a = \"\"\"\n\n\"\"\"\nb = " + repeat("[", 17), 4},
+      {"a million brackets", "a = " + std::string(1 << 20, '['), 1},
+      {"a million dots", "a" + repeat(".a", 1 << 19) + " = 1\n", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const UserEngines engines = ParseUserEngines(c.text, "engines.toml");
+    const std::string refusal = "engines.toml:" + std::to_string(c.refused_at) +
+                                ": nested more than 16 levels deep; no engine of the file is used";
+    if (c.refused_at != 0) {
+      EXPECT_TRUE(engines.engines.empty());
+      ASSERT_EQ(engines.errors.size(), 1u);
+      EXPECT_EQ(engines.errors.front().Text(), refusal);
+    } else {
+      for (const EngineFileError& error : engines.errors) {
+        EXPECT_EQ(error.Text().find("levels deep"), std::string::npos) << error.Text();
+      }
+    }
   }
-  // As many as a header and a key may have are still read.
-  std::string header = "[a", key = "b";
-  for (int i = 0; i < 255; ++i) header += ".a", key += ".b";
-  const UserEngines engines = ParseUserEngines(header + "]\n" + key + " = 1\n", "engines.toml");
+}
+
+// Text from the file reaches a terminal or a message box: whatever it holds,
+// errors show it escaped.
+TEST(UserEngines, ErrorsShowTheFileTextEscaped) {
+  const struct {
+    const char* name;
+    std::string text;
+    std::string error;
+  } cases[] = {
+      {"C1 in a key at the top", "\"\\u009b2J\" = 1\n",
+       "engines.toml:1: unknown key \"\\xC2\\x9B2J\"; engines are [[engine]] tables"},
+      {"escape in an engine's key", kGood + "\"\\u001b[31m\" = 1\n",
+       "engines.toml:5: unknown key \"\\x1B[31m\""},
+      {"bidi override in an encoding",
+       Engine("x", "http://x.example.jp/?q={query}", "utf-8\\u202e"),
+       "engines.toml:4: unknown encoding \"utf-8\\xE2\\x80\\xAE\": use utf-8, euc-jp, shift_jis "
+       "or unicode-escape"},
+      {"CSI in a blank", kGood + "blank = \"\\u009b\"\n",
+       "engines.toml:5: unknown blank \"\\xC2\\x9B\": use \"+\" or \"%20\""},
+      {"bidi override in a name",
+       Engine("abc\\u202edef", "http://x.example.jp/?q={query}", "utf-8"),
+       "engines.toml:2: name holds a control character"},
+      {"isolate in an address", Engine("x", "http://x.example.jp/?q={query}\\u2066", "utf-8"),
+       "engines.toml:3: address holds a control character"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const UserEngines engines = ParseUserEngines(c.text, "engines.toml");
+    ASSERT_FALSE(engines.errors.empty());
+    EXPECT_EQ(engines.errors.front().Text(), c.error);
+  }
+  // toml++'s own message may quote the text it stopped at: escaped too.
+  const UserEngines engines = ParseUserEngines("a = \x1B[2J\xC2\x9B\n", "engines.toml");
   ASSERT_EQ(engines.errors.size(), 1u);
-  EXPECT_EQ(engines.errors.front().Text(),
-            "engines.toml:1: unknown key \"a\"; engines are [[engine]] tables");
+  const std::string text = engines.errors.front().Text();
+  EXPECT_EQ(text.find('\x1B'), std::string::npos) << text;
+  EXPECT_EQ(text.find("\xC2\x9B"), std::string::npos) << text;
+}
+
+// The worst files within the limits, read on a thread with a small stack:
+// neither the parse nor freeing what it built may run it out.
+TEST(UserEngines, HostileFilesAreReadOnASmallStack) {
+  const auto fill = [](const std::function<std::string(int)>& part) {
+    std::string text;
+    for (int i = 0; text.size() < (1 << 20) - 200; ++i) text += part(i);
+    return text;
+  };
+  const std::vector<std::string> files = {
+      fill([](int i) { return "[t" + std::to_string(i) + ".a.a.a.a.a.a.a.a.a.a.a.a.a.a.a]\n"; }),
+      fill([](int i) {
+        return "k" + std::to_string(i) + " = [[[[[[[[[[[[[[[1, 2], {a.b.c = []}]]]]]]]]]]]]]]\n";
+      }),
+      fill([](int i) { return "[[engine]]\nname = \"x" + std::to_string(i) + "\"\n"; }),
+      fill([](int) { return "a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a = 1\n"; }),
+      "a = " + std::string(1 << 20, '['),
+      "a = " + fill([](int) { return "{b = "; }),
+  };
+  struct Work {
+    const std::vector<std::string>* files;
+    std::vector<std::size_t> errors;
+  } work{&files, {}};
+  pthread_attr_t attributes;
+  ASSERT_EQ(pthread_attr_init(&attributes), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attributes, 256 * 1024), 0);
+  pthread_t thread;
+  ASSERT_EQ(pthread_create(
+                &thread, &attributes,
+                [](void* argument) -> void* {
+                  auto* work = static_cast<Work*>(argument);
+                  for (const std::string& file : *work->files) {
+                    work->errors.push_back(ParseUserEngines(file, "engines.toml").errors.size());
+                  }
+                  return nullptr;
+                },
+                &work),
+            0);
+  ASSERT_EQ(pthread_join(thread, nullptr), 0);
+  pthread_attr_destroy(&attributes);
+  ASSERT_EQ(work.errors.size(), files.size());
+  for (std::size_t errors : work.errors) EXPECT_GE(errors, 1u);
 }
 
 class EnginesFileTest : public testing::Test {
