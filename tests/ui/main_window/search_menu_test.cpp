@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -246,6 +248,57 @@ class SearchMenuTest : public QObject {
     items.removeLast();                       // the reload item
     if (!kept.isEmpty()) items.removeLast();  // its separator
     QCOMPARE(items, kept);
+  }
+
+  // However many errors, and however long, the box fits the screen with
+  // its button: the first errors in full, then how many more there are.
+  void ErrorMessageFitsTheScreen_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("errors");
+    QString many;
+    int count = 0;
+    while (many.size() < (1 << 20) - 200) {
+      many += QStringLiteral("[[engine]]\nname = \"e%1\"\naddress = \"ftp://x/{query}\"\n")
+                  .arg(count++);
+    }
+    QTest::newRow("13,000 bad engines") << many << count;
+    QTest::newRow("a key of 900,000 characters")
+        << kShop + QStringLiteral("\"") + QString(900'000, QLatin1Char('k')) +
+               QStringLiteral("\" = 1\n")
+        << 1;
+  }
+  void ErrorMessageFitsTheScreen() {
+    QFETCH(QString, text);
+    QFETCH(int, errors);
+    QVERIFY(text.toUtf8().size() <= (1 << 20));
+    MainWindow& window = Open(&text);
+    QVERIFY(ShowActive(window));
+    OpenAndCloseMenu();
+    QCOMPARE(edit_.messages.size(), 1);
+    const QString message = edit_.messages.front();
+    const QStringList lines = message.split(QLatin1Char('\n'));
+    if (errors > 1) {
+      QVERIFY(lines.size() > 4);
+      const qsizetype shown = lines.size() - 3;
+      QCOMPARE(lines.last(),
+               QStringLiteral("ほか %1 件（すべての誤りは kiven3-url engines で表示できます）")
+                   .arg(errors - shown));
+      QVERIFY2(lines[2].endsWith(
+                   QStringLiteral(":3: address must begin with \"http://\" or \"https://\"")),
+               qPrintable(lines[2]));
+    } else {
+      QCOMPARE(lines.size(), 3);
+      QVERIFY(lines[2].size() < 400);
+    }
+    // Laid out by Qt's own message box, as the user gets it.
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("kiven3"), message, QMessageBox::Ok,
+                    &window);
+    box.show();
+    const QRect screen = window.screen()->availableGeometry();
+    QVERIFY2(box.frameGeometry().height() <= screen.height(),
+             qPrintable(QString::number(box.frameGeometry().height())));
+    QVERIFY(box.frameGeometry().width() <= screen.width());
+    box.close();
   }
 
   void ReloadFollowsTheFile() {
