@@ -1,5 +1,7 @@
 #include "platform/input_method_plugin.h"
 
+#include "platform/launch_environment.h"
+
 #ifndef _WIN32
 #include <unistd.h>
 
@@ -69,13 +71,13 @@ void ChooseInputMethodPlugin() {
   const QByteArray xmodifiers = qgetenv("XMODIFIERS");
   for (const Framework& framework : kFrameworks) {
     if (xmodifiers == framework.xmodifiers && PluginInstalled(framework)) {
-      qputenv("QT_IM_MODULE", framework.module);
+      SetForThisProgramOnly("QT_IM_MODULE", framework.module);
       return;
     }
   }
   for (const Framework& framework : kFrameworks) {
     if (PluginInstalled(framework) && Running(framework.daemon)) {
-      qputenv("QT_IM_MODULE", framework.module);
+      SetForThisProgramOnly("QT_IM_MODULE", framework.module);
       return;
     }
   }

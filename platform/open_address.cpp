@@ -1,5 +1,25 @@
 #include "platform/open_address.h"
 
+#include <string>
+#include <string_view>
+
+namespace kiven3::platform {
+namespace {
+
+// A launcher takes an argument that starts with "-" for an option of its
+// own (xdg-open's --help, say), whatever follows; no address starts so.
+bool StartsLikeAnOption(std::u16string_view address) {
+  return !address.empty() && address.front() == u'-';
+}
+
+bool RefuseOption(std::string* why) {
+  if (why != nullptr) *why = "an address that begins with \"-\" would be taken for an option";
+  return false;
+}
+
+}  // namespace
+}  // namespace kiven3::platform
+
 #ifdef _WIN32
 
 #include "platform/windows_api.h"
@@ -7,6 +27,8 @@
 #include <shellapi.h>
 
 #include <string>
+
+#include "platform/launch_environment.h"
 
 namespace kiven3::platform {
 
@@ -19,10 +41,15 @@ bool OpenAddress(std::u16string_view address, std::string* why) {
     if (why != nullptr) *why = "the address is too long for Windows to hand to a program";
     return false;
   }
+  if (StartsLikeAnOption(address)) return RefuseOption(why);
   // The wide call, so characters outside the ANSI code page arrive intact.
   const std::wstring file(address.begin(), address.end());
-  const auto result = reinterpret_cast<INT_PTR>(
-      ShellExecuteW(GetDesktopWindow(), L"open", file.c_str(), nullptr, L"", SW_SHOW));
+  INT_PTR result = 0;
+  WithStartEnvironment([&] {
+    result = reinterpret_cast<INT_PTR>(
+        ShellExecuteW(GetDesktopWindow(), L"open", file.c_str(), nullptr, L"", SW_SHOW));
+    return result > 32;
+  });
   if (result > 32) return true;
   if (why != nullptr) *why = "the shell could not open it (error " + std::to_string(result) + ")";
   return false;
@@ -47,10 +74,10 @@ bool OpenAddress(std::u16string_view address, std::string* why) {
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
+#include "platform/launch_environment.h"
 #include "text/utf8.h"
-
-extern char** environ;
 
 namespace kiven3::platform {
 
@@ -147,7 +174,13 @@ class CleanLaunch {
   // Starts the program; false with the reason when it cannot be started.
   bool Spawn(const std::string& file, char* const argv[], pid_t& pid, std::string* why) {
     if (!ok_) return Fail(why, "cannot prepare the launch of " + file);
-    const int error = posix_spawn(&pid, file.c_str(), &actions_, &attributes_, argv, environ);
+    std::vector<std::string> entries = LaunchEnvironment();
+    std::vector<char*> environment;
+    environment.reserve(entries.size() + 1);
+    for (std::string& entry : entries) environment.push_back(entry.data());
+    environment.push_back(nullptr);
+    const int error =
+        posix_spawn(&pid, file.c_str(), &actions_, &attributes_, argv, environment.data());
     if (error != 0) return Fail(why, "cannot start " + file + ": " + std::strerror(error));
     return true;
   }
@@ -176,6 +209,7 @@ void ReapWhenItEnds(pid_t pid) {
 }  // namespace
 
 bool OpenAddress(std::u16string_view address, std::string* why) {
+  if (StartsLikeAnOption(address)) return RefuseOption(why);
   const std::string launcher = FindOnPath(kLauncher);
   if (launcher.empty()) return Fail(why, std::string(kLauncher) + " was not found on PATH");
 

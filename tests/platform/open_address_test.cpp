@@ -1,6 +1,7 @@
 // OpenAddress runs the fake xdg-open of tests/support, which records its
 // arguments, so the real launch code is what gets tested.
 #include "platform/open_address.h"
+#include "platform/launch_environment.h"
 
 #include <gtest/gtest.h>
 
@@ -194,11 +195,11 @@ INSTANTIATE_TEST_SUITE_P(
                      "&btnG=Google+%E6%A4%9C%E7%B4%A2&lr="},
         ArgumentCase{"EmptyAddress", u"", ""},
         ArgumentCase{"ShellSyntaxStaysText",
-                     u"-x http://a b/'q' \"r\";touch @DIR@/ran $(touch @DIR@/ran) `touch "
+                     u"x -x http://a b/'q' \"r\";touch @DIR@/ran $(touch @DIR@/ran) `touch "
                      u"@DIR@/ran` | > @DIR@/ran &",
-                     "-x http://a b/'q' \"r\";touch @DIR@/ran $(touch @DIR@/ran) `touch "
+                     "x -x http://a b/'q' \"r\";touch @DIR@/ran $(touch @DIR@/ran) `touch "
                      "@DIR@/ran` | > @DIR@/ran &"},
-        ArgumentCase{"LeadingDash", u"--help", "--help"},
+        ArgumentCase{"DashAfterTheStart", u" --help", " --help"},
         ArgumentCase{"JapaneseAndSupplementaryCharacters", u"http://例え.jp/検索?q=𠮷",
                      "http://例え.jp/検索?q=𠮷"},
         ArgumentCase{"LoneSurrogatesBecomeReplacementCharacters", u"a\xD800z\xDC00",
@@ -229,6 +230,51 @@ TEST_F(OpenAddressTest, ReturnsWhileTheLaunchedProgramRuns) {
     }
     return true;
   })) << "the fake did not end after the gate opened";
+  ExpectNoZombieChildren();
+}
+
+// The launcher would take them for its own options (xdg-open's --help and
+// --manual print text and open nothing).
+TEST_F(OpenAddressTest, AddressesThatBeginWithADashAreNotHandedOn) {
+  for (const std::u16string address : {u"--help", u"-h", u"--manual", u"-", u"-http://x.jp/"}) {
+    std::string why;
+    EXPECT_FALSE(OpenAddress(address, &why));
+    EXPECT_EQ(why, "an address that begins with \"-\" would be taken for an option");
+  }
+  EXPECT_TRUE(OpenAddress(u"http://example.jp/-h"));
+  EXPECT_EQ(LogAfter(1), "http://example.jp/-h\n");
+}
+
+// What the program sets for itself (the window picks Qt's input method
+// plugin so) stays with it: the browser gets the session's environment.
+TEST_F(OpenAddressTest, LaunchedProgramGetsTheEnvironmentWeWereStartedWith) {
+  unsetenv("QT_IM_MODULE");
+  setenv("KIVEN3_SESSION_SETTING", "session's", 1);
+  SetForThisProgramOnly("QT_IM_MODULE", "ibus");
+  SetForThisProgramOnly("KIVEN3_SESSION_SETTING", "ours");
+  SetForThisProgramOnly("KIVEN3_SESSION_SETTING", "ours again");
+  EXPECT_STREQ(std::getenv("QT_IM_MODULE"), "ibus");
+  const fs::path gate = dir_ / "gate";
+  setenv("KIVEN3_LAUNCH_GATE", gate.c_str(), 1);
+
+  ASSERT_TRUE(OpenAddress(u"http://example.jp/"));
+  EXPECT_EQ(LogAfter(1), "http://example.jp/\n");
+  const auto fake = ProcessWithEnvironmentEntry("KIVEN3_LAUNCH_GATE=" + gate.string());
+  std::ofstream{gate};
+  ASSERT_TRUE(fake.has_value());
+  std::vector<std::string> theirs;
+  std::istringstream entries(
+      ReadFile("/proc/" + std::to_string(fake->pid) + "/environ").value_or(""));
+  for (std::string entry; std::getline(entries, entry, '\0');) {
+    if (entry.starts_with("QT_IM_MODULE=") || entry.starts_with("KIVEN3_SESSION_SETTING=") ||
+        entry.starts_with("PATH=")) {
+      theirs.push_back(entry);
+    }
+  }
+  std::sort(theirs.begin(), theirs.end());
+  EXPECT_EQ(theirs, (std::vector<std::string>{"KIVEN3_SESSION_SETTING=session's",
+                                              "PATH=" + std::string(std::getenv("PATH"))}));
+  EXPECT_STREQ(std::getenv("KIVEN3_SESSION_SETTING"), "ours again");
   ExpectNoZombieChildren();
 }
 

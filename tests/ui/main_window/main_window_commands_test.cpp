@@ -240,6 +240,23 @@ class MainWindowCommandsTest : public QObject {
     QCOMPARE(Box(form, "Text1")->text(), line);
   }
 
+  // The launcher would take them for options of its own: nothing opens, and
+  // the window says nothing, as for a launch that fails.
+  void LineThatBeginsWithADashIsNotLaunched() {
+    MainWindow form;
+    QVERIFY(ShowActive(form));
+    for (const QString& line :
+         {QStringLiteral("--help"), QStringLiteral("-h"), QStringLiteral("--manual")}) {
+      Box(form, "Text1")->setText(line);
+      Click(form, "Command34");
+      QCOMPARE(Box(form, "Text1")->text(), line);
+    }
+    Box(form, "Text1")->setText(QStringLiteral("http://a.example/-h"));
+    Click(form, "Command34");
+    QTRY_COMPARE(log_.Lines(), QStringList{QStringLiteral("http://a.example/-h")});
+    QVERIFY(form.isVisible());
+  }
+
   void MissingLauncherLeavesTheWindowWorking() {
     const QByteArray path = qgetenv("PATH");
     QTemporaryDir empty;
