@@ -4,6 +4,7 @@
 #include <exception>
 #include <optional>
 #include <unordered_map>
+#include <variant>
 
 // Debian 12 ships toml++ 3.3 with toml.h only; later versions add toml.hpp.
 #if __has_include(<toml++/toml.hpp>)
@@ -14,7 +15,7 @@
 
 #include "codecs/codecs.h"
 #include "search/small_file.h"
-#include "search/toml_depth.h"
+#include "search/toml_precheck.h"
 #include "text/shown.h"
 
 namespace kiven3 {
@@ -287,13 +288,13 @@ UserEngines ParseUserEngines(std::string_view text, std::string_view file) {
   UserEngines result;
   result.file = file;
   Loader loader(file, result);
-  if (const auto line = LineNestedDeeperThan(text, kMaxDepth)) {
-    loader.ErrorAboutAll(*line, "nested more than " + std::to_string(kMaxDepth) +
-                                    " levels deep; no engine of the file is used");
+  std::variant<std::string, TomlRefusal> ascii = AsciiToml(text, kMaxDepth);
+  if (const auto* refusal = std::get_if<TomlRefusal>(&ascii)) {
+    loader.ErrorAboutAll(refusal->line, refusal->reason + "; no engine of the file is used");
     return result;
   }
   try {
-    const toml::table root = toml::parse(text);
+    const toml::table root = toml::parse(std::get<std::string>(ascii));
     loader.Engines(root);
   } catch (const toml::parse_error& error) {
     // The whole file is left out: what follows a syntax error cannot be trusted.

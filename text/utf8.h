@@ -19,6 +19,11 @@ std::optional<std::string> ReadUtf8(std::string_view in, std::u16string* out);
 // The same into `out`, emptied first.
 std::optional<std::string> Utf8ToUtf16(std::string_view in, std::u16string& out);
 
+// The length of the well-formed UTF-8 sequence `text` starts with (1 to 4),
+// with its code point in `c`; 0 when it starts with no such sequence (or is
+// empty).
+std::size_t Utf8SequenceAt(std::string_view text, char32_t& c);
+
 // The code point at `i`, moving `i` past it: a surrogate pair is one code
 // point, a lone surrogate half its own value.
 constexpr char32_t NextCodePoint(std::u16string_view text, std::size_t& i) {

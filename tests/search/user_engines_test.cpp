@@ -340,6 +340,61 @@ TEST(UserEngines, NestingDeeperThanSixteenLevelsIsRefusedBeforeParsing) {
   }
 }
 
+// TOML allows characters other than ASCII only in strings and comments;
+// toml++ may reach undefined behaviour classifying them, so it is handed the
+// file in ASCII: strings escaped, literal ones as basic ones. Elsewhere such
+// characters are refused, as are bytes that are not UTF-8.
+TEST(UserEngines, ParserIsHandedAsciiWithTheSameMeaning) {
+  const auto named = [](std::string_view name) {
+    return "[[engine]]\nname = " + std::string(name) +
+           "\naddress = \"http://x.example.jp/?q={query}\"\nencoding = \"utf-8\"\n";
+  };
+  const std::string not_ascii = "a character other than ASCII outside a string or comment";
+  const std::string not_utf8 = "bytes that are not UTF-8";
+  const struct {
+    const char* name;
+    std::string text;
+    std::string kept;          // the first engine's name, when the file is read
+    std::uint32_t refused_at;  // or the line it is refused at
+    std::string reason;
+  } cases[] = {
+      {"hiragana key", kGood + "あ = \"x\"\n", "", 5, not_ascii},
+      {"ideographic full stop after a value", "a = 1 。\n", "", 1, not_ascii},
+      {"section sign after a string", kGood + "blank = \"+\"\xC2\xA7\n", "", 5, not_ascii},
+      {"header", "[エンジン]\n", "", 1, not_ascii},
+      {"ideographic blank",
+       "a =\xE3\x80\x80"
+       "1\n",
+       "", 1, not_ascii},
+      {"not UTF-8 in a string", named("\"a\xE3\x81\""), "", 2, not_utf8},
+      {"not UTF-8 in a comment", "# \xFF\n" + kGood, "", 1, not_utf8},
+      {"basic", named("\"検索 §\U0001F600\""), "検索 §\U0001F600", 0, ""},
+      {"literal", named(R"('a\b"あ')"), R"(a\b"あ)", 0, ""},
+      {"after a line-ending backslash", named("\"\"\"\\\n  \xC2\xA7あ\"\"\""), "§あ", 0, ""},
+      {"quotes before the end of a literal", named("'''x'''''"), "x''", 0, ""},
+      {"quotes before the end of a basic", named(R"("""y"""")"), "y\"", 0, ""},
+      {"comments, quoted keys and multi-line strings",
+       "# エンジン。\n\"キー\" = 'ひ'\nm = \"\"\"\nあ\\n\"\"\"\nl = '''\n'あ'\n'''\n" +
+           named("'ひ'"),
+       "ひ", 0, ""},
+      {"byte order mark", "\xEF\xBB\xBF" + named("\"b\""), "b", 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const UserEngines engines = ParseUserEngines(c.text, "engines.toml");
+    if (c.refused_at != 0) {
+      EXPECT_TRUE(engines.engines.empty());
+      ASSERT_EQ(engines.errors.size(), 1u);
+      EXPECT_EQ(engines.errors.front().Text(), "engines.toml:" + std::to_string(c.refused_at) +
+                                                   ": " + c.reason +
+                                                   "; no engine of the file is used");
+    } else {
+      ASSERT_FALSE(engines.engines.empty());
+      EXPECT_EQ(engines.engines.front().name, c.kept);
+    }
+  }
+}
+
 // Text from the file reaches a terminal or a message box: whatever it holds,
 // errors show it escaped.
 TEST(UserEngines, ErrorsShowTheFileTextEscaped) {
