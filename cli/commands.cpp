@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -190,15 +191,27 @@ std::string DecodeText(std::u16string_view text, bool hex, bool first = true) {
   AppendHex(bytes, first, out);
   return out;
 }
-// Up to three terms separated by tabs; a fourth is an error.
-std::optional<std::string> SplitTerms(std::u16string_view line, std::u16string_view (&terms)[3]) {
-  for (std::size_t t = 0;; ++t) {
-    const std::size_t tab = line.find(u'\t');
-    if (t == 2 && tab != std::u16string_view::npos) return "more than three terms";
-    terms[t] = line.substr(0, tab);
-    if (tab == std::u16string_view::npos) return std::nullopt;
-    line.remove_prefix(tab + 1);
-  }
+
+// A line of search --lines: up to three terms separated by tabs, done in
+// pieces. The query is the line with blanks for its tabs and one more blank
+// for each missing term, as JoinTerms joins them.
+LineWork SearchLines(const EngineCatalogue& catalogue, const CatalogueEntry& entry) {
+  LineWork work;
+  work.frame = [&catalogue, &entry](std::string_view line, std::string& before,
+                                    std::string& after) -> std::optional<std::string> {
+    const auto tabs = static_cast<std::size_t>(std::count(line.begin(), line.end(), '\t'));
+    if (tabs > 2) return "more than three terms";
+    before = catalogue.AddressBeforeQuery(entry);
+    after = catalogue.EncodeQuery(entry, std::u16string(2 - tabs, u' ')) +
+            catalogue.AddressAfterQuery(entry);
+    return std::nullopt;
+  };
+  work.piece = [&catalogue, &entry](std::u16string_view piece, bool) {
+    std::u16string query(piece);
+    std::replace(query.begin(), query.end(), u'\t', u' ');
+    return catalogue.EncodeQuery(entry, query);
+  };
+  return work;
 }
 
 int RunSearch(Streams& io, bool open, bool lines, std::span<const std::string_view> operands) {
@@ -222,14 +235,7 @@ int RunSearch(Streams& io, bool open, bool lines, std::span<const std::string_vi
     if (operands.size() > 1) {
       return UsageError(io, "no terms with --lines: they come from standard input");
     }
-    LineWork work;
-    work.whole_line = [&](std::u16string_view line, std::string& address) {
-      std::u16string_view terms[3];
-      auto error = SplitTerms(line, terms);
-      if (!error) address = catalogue.Search(*entry, terms[0], terms[1], terms[2]).address;
-      return error;
-    };
-    return ForEachInputLine(io, work);
+    return ForEachInputLine(io, SearchLines(catalogue, *entry));
   }
   if (operands.size() > 4) return UsageError(io, "too many terms: at most three");
 

@@ -25,15 +25,14 @@ namespace {
 std::optional<std::string> DoLine(const LineWork& work, std::string_view line,
                                   std::u16string& utf16, Output& output) {
   constexpr std::size_t kPieceSize = 1 << 16;
-  if (work.whole_line) {
-    if (auto error = text::Utf8ToUtf16(line, utf16)) return "invalid UTF-8 " + *error;
-    std::string out;
-    if (auto error = work.whole_line(utf16, out)) return error;
-    output.Line(out);
-    return std::nullopt;
-  }
-  if (line.size() > kPieceSize) {
+  if (line.size() > kPieceSize || work.frame) {
     if (auto error = text::ReadUtf8(line, nullptr)) return "invalid UTF-8 " + *error;
+  }
+  std::string after;
+  if (work.frame) {
+    std::string before;
+    if (auto error = work.frame(line, before, after)) return error;
+    output.Write(before);
   }
   bool first = true;
   do {
@@ -53,6 +52,7 @@ std::optional<std::string> DoLine(const LineWork& work, std::string_view line,
     first = first && piece.empty();
     line.remove_prefix(end);
   } while (!line.empty() && !output.failed());
+  output.Write(after);
   output.Write("\n");
   return std::nullopt;
 }

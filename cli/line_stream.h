@@ -84,9 +84,12 @@ struct LineWork {
   std::function<std::string(std::u16string_view piece, bool first)> piece;
   // No piece ends inside a "%XX" escape.
   bool keeps_escapes = false;
-  // Set: the line is done whole instead (a search needs all its terms at
-  // once), its output put in `out`; an error says why the line cannot be done.
-  std::function<std::optional<std::string>(std::u16string_view line, std::string& out)> whole_line;
+  // Set: checks the whole line (valid UTF-8) before any output, and gives
+  // the output before its first piece and after its last; an error says why
+  // the line cannot be done.
+  std::function<std::optional<std::string>(std::string_view line, std::string& before,
+                                           std::string& after)>
+      frame;
 };
 
 // Feeds every line of standard input through the work, one output line per

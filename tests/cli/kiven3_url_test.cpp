@@ -445,6 +445,24 @@ TEST(LineMode, LineTooLongToHoldIsReportedAndSkipped) {
 #endif
 }
 
+// A search line longer than a piece gives the address the same terms give
+// as arguments: the blanks between the terms and for the missing one, and
+// the engine's address around the query, come once each.
+TEST(LineMode, LongSearchLineGivesTheAddressOfItsTerms) {
+  std::string first, second;
+  for (int i = 0; i < 9000; ++i) {
+    first += "検 ｱ\xF0\xA0\xAE\xB7+";  // 13 bytes
+    second += "x%41 ";
+  }
+  for (const char* engine : {"google", "yahoo"}) {
+    const Result whole = RunTool({"search", engine, first, second});
+    const Result lines = RunTool({"search", "--lines", engine}, first + "\t" + second + "\n");
+    EXPECT_EQ(whole.status, 0) << whole.err;
+    EXPECT_EQ(lines.status, 0) << lines.err;
+    EXPECT_TRUE(lines.out == whole.out) << engine << ": output differs";
+  }
+}
+
 TEST(Help, ExplainsCommandsAndExitStatus) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"--help"}, {"-h"}, {"search", "--help"}, {"decode", "--hex", "-h"}}) {
