@@ -138,7 +138,7 @@ case "${1:-}" in
     configure_and_build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DKIVEN3_GUI=OFF \
       -DKIVEN3_SANITIZE=ON
     run_ctest build-sanitize || status=1
-    # The codec fuzzers, each for a bounded time.
+    # The codec and line-mode fuzzers, each for a bounded time.
     configure_and_build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIVEN3_GUI=OFF \
       -DKIVEN3_TESTS=ON -DKIVEN3_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
     run_ctest build-fuzz -L fuzz || status=1

@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -88,17 +89,22 @@ Arguments:
     kiven3-url search google cats -dogs     (two terms: "cats", "-dogs")
     kiven3-url decode -- -41                (decodes the text "-41")
 
-Standard input (encode and decode without TEXT):
+Standard input (search --lines, and encode and decode without TEXT):
   A line ends at a line feed (LF); a carriage return (CR) right before the LF
   belongs to the line end and is dropped, so files with CR LF line ends work.
   The last line needs no line end. Each line is answered as soon as it has
   arrived, so the tool works in a pipeline fed bit by bit (tail -f, a
   coprocess). Each input line gives exactly one output line, so output and
-  input stay aligned: a line that is not valid UTF-8, or that cannot be done
-  (one too long to hold in memory), gives an empty output line and an error
-  on standard error naming the line, and the other lines are still done. To
-  encode a text ending in CR, give it as TEXT. When standard output cannot be
-  written (the reader has gone), the tool stops at once.
+  input stay aligned: a line that is not valid UTF-8, that is longer than
+  64 MiB (67108864 bytes, its line end not counted), or that cannot be done
+  (memory ran out) gives an empty output line and an error on standard error
+  naming the line, and the other lines are still done. A line is held until
+  its end has come, but never more than 64 MiB of it: a longer line is
+  answered as soon as it passes that size, and the rest of it is read and
+  dropped. So whatever the input, the tool needs less than 128 MiB of memory.
+  A TEXT, and the terms of a search together, may not be longer than 64 MiB
+  either. To encode a text ending in CR, give it as TEXT. When standard
+  output cannot be written (the reader has gone), the tool stops at once.
 
 Engines file:
   $XDG_CONFIG_HOME/kiven3/engines.toml (default ~/.config/kiven3/; on
@@ -129,8 +135,9 @@ U+DFFF), code points above U+10FFFF, incomplete sequences and stray bytes.
 
 Exit status:
   0  success
-  1  bad input: an argument or input line that is not valid UTF-8, or an
-     input line that cannot be done (in line mode, after all lines are done)
+  1  bad input: an argument or input line that is not valid UTF-8 or is
+     longer than 64 MiB, or an input line that cannot be done (in line mode,
+     after all lines are done)
   2  usage error: an unknown command, option, engine or scheme, a missing
      ENGINE or SCHEME, a fourth term, or a second TEXT
   3  standard input could not be read, standard output could not be
@@ -140,6 +147,8 @@ Exit status:
      (search, open), or anywhere (engines)
 Errors are reported as one line on standard error.
 )";
+
+static_assert(kMaxLineSize == 64 << 20, "the help gives the longest line and the memory it takes");
 
 // "google, yahoo, baidu or shop": every engine's name, built-in ones first.
 std::string EngineNames(const EngineCatalogue& catalogue) {
@@ -193,15 +202,33 @@ std::string DecodeText(std::u16string_view text, bool hex, bool first = true) {
   AppendHex(bytes, first, out);
   return out;
 }
-// Up to three terms separated by tabs; a fourth is an error.
-std::optional<std::string> SplitTerms(std::u16string_view line, std::u16string_view (&terms)[3]) {
-  for (std::size_t t = 0;; ++t) {
-    const std::size_t tab = line.find(u'\t');
-    if (t == 2 && tab != std::u16string_view::npos) return "more than three terms";
-    terms[t] = line.substr(0, tab);
-    if (tab == std::u16string_view::npos) return std::nullopt;
-    line.remove_prefix(tab + 1);
-  }
+
+// A line of search --lines: up to three terms separated by tabs, done in
+// pieces. The query is the line with blanks for its tabs and one more blank
+// for each missing term, as JoinTerms joins them.
+LineWork SearchLines(const EngineCatalogue& catalogue, const CatalogueEntry& entry) {
+  LineWork work;
+  work.frame = [&catalogue, &entry](std::string_view line, std::string& before,
+                                    std::string& after) -> std::optional<std::string> {
+    const auto tabs = static_cast<std::size_t>(std::count(line.begin(), line.end(), '\t'));
+    if (tabs > 2) return "more than three terms";
+    before = catalogue.AddressBeforeQuery(entry);
+    after = catalogue.EncodeQuery(entry, std::u16string(2 - tabs, u' ')) +
+            catalogue.AddressAfterQuery(entry);
+    return std::nullopt;
+  };
+  work.piece = [&catalogue, &entry](std::u16string_view piece, bool) {
+    std::u16string query(piece);
+    std::replace(query.begin(), query.end(), u'\t', u' ');
+    return catalogue.EncodeQuery(entry, query);
+  };
+  return work;
+}
+
+// An argument is held to the limit of a line of standard input.
+int ArgumentTooLong(Streams& io, std::string_view what) {
+  Report(io, std::string(what) + " " + TooLongMessage());
+  return kExitBadInput;
 }
 
 int RunSearch(Streams& io, bool open, bool lines, std::span<const std::string_view> operands) {
@@ -225,16 +252,12 @@ int RunSearch(Streams& io, bool open, bool lines, std::span<const std::string_vi
     if (operands.size() > 1) {
       return UsageError(io, "no terms with --lines: they come from standard input");
     }
-    LineWork work;
-    work.whole_line = [&](std::u16string_view line, std::string& address) {
-      std::u16string_view terms[3];
-      auto error = SplitTerms(line, terms);
-      if (!error) address = catalogue.Search(*entry, terms[0], terms[1], terms[2]).address;
-      return error;
-    };
-    return ForEachInputLine(io, work);
+    return ForEachInputLine(io, SearchLines(catalogue, *entry));
   }
   if (operands.size() > 4) return UsageError(io, "too many terms: at most three");
+  std::size_t terms_size = 0;
+  for (const std::string_view term : operands.subspan(1)) terms_size += term.size();
+  if (terms_size > kMaxLineSize) return ArgumentTooLong(io, "the terms together are");
 
   std::u16string terms[3];
   for (std::size_t t = 1; t < operands.size(); ++t) {
@@ -280,6 +303,7 @@ int RunEncode(Streams& io, std::span<const std::string_view> operands) {
     work.piece = [encoder](std::u16string_view piece, bool) { return encoder(piece); };
     return ForEachInputLine(io, work);
   }
+  if (operands[1].size() > kMaxLineSize) return ArgumentTooLong(io, "TEXT is");
   std::u16string utf16;
   if (auto error = text::Utf8ToUtf16(operands[1], utf16)) {
     Report(io, "TEXT is not valid UTF-8 " + *error);
@@ -302,6 +326,7 @@ int RunDecode(Streams& io, bool hex, std::span<const std::string_view> operands)
     work.keeps_escapes = true;
     return ForEachInputLine(io, work);
   }
+  if (operands[0].size() > kMaxLineSize) return ArgumentTooLong(io, "TEXT is");
   std::u16string utf16;
   if (auto error = text::Utf8ToUtf16(operands[0], utf16)) {
     Report(io, "TEXT is not valid UTF-8 " + *error);

@@ -18,6 +18,10 @@ void Report(Streams& io, std::string_view message) {
   io.err.WriteAll(line);
 }
 
+std::string TooLongMessage() {
+  return "longer than " + std::to_string(kMaxLineSize >> 20) + " MiB";
+}
+
 namespace {
 
 // One line of line mode: checked whole first, so a bad line gives no
@@ -25,15 +29,14 @@ namespace {
 std::optional<std::string> DoLine(const LineWork& work, std::string_view line,
                                   std::u16string& utf16, Output& output) {
   constexpr std::size_t kPieceSize = 1 << 16;
-  if (work.whole_line) {
-    if (auto error = text::Utf8ToUtf16(line, utf16)) return "invalid UTF-8 " + *error;
-    std::string out;
-    if (auto error = work.whole_line(utf16, out)) return error;
-    output.Line(out);
-    return std::nullopt;
-  }
-  if (line.size() > kPieceSize) {
+  if (line.size() > kPieceSize || work.frame) {
     if (auto error = text::ReadUtf8(line, nullptr)) return "invalid UTF-8 " + *error;
+  }
+  std::string after;
+  if (work.frame) {
+    std::string before;
+    if (auto error = work.frame(line, before, after)) return error;
+    output.Write(before);
   }
   bool first = true;
   do {
@@ -53,6 +56,7 @@ std::optional<std::string> DoLine(const LineWork& work, std::string_view line,
     first = first && piece.empty();
     line.remove_prefix(end);
   } while (!line.empty() && !output.failed());
+  output.Write(after);
   output.Write("\n");
   return std::nullopt;
 }
@@ -63,33 +67,58 @@ int ForEachInputLine(Streams& io, const LineWork& work) {
   Output output(io.out, io.err);
   bool bad_line = false;
   std::size_t line_number = 0;
-  std::string pending;        // the start of a line whose end has not come yet
-  bool pending_lost = false;  // it did not fit in memory; the rest is skipped
+  // The start of a line whose end has not come yet: at most the limit and a
+  // CR, which may turn out to belong to the line end.
+  std::string pending;
+  constexpr std::size_t kMaxPending = kMaxLineSize + 1;
+  constexpr std::size_t kGrowToLimitAfter = 1 << 20;
+  // The line has been answered already (too long, or memory ran out); the
+  // rest of it is read and dropped.
+  bool skipping = false;
   std::u16string text;
+  const auto bad = [&](std::string_view why) {
+    Report(io, "line " + std::to_string(line_number) + ": " + std::string(why));
+    bad_line = true;
+    output.Line("");
+  };
   const auto do_line = [&](std::string_view line) {
     ++line_number;
-    if (pending_lost) {
-      Report(io, "line " + std::to_string(line_number) + ": too long to hold in memory; skipped");
-      bad_line = true;
-      output.Line("");
-      return;
-    }
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.size() > kMaxLineSize) return bad(TooLongMessage() + "; skipped");
     try {
-      if (auto error = DoLine(work, line, text, output)) {
-        Report(io, "line " + std::to_string(line_number) + ": " + *error);
-        bad_line = true;
-        output.Line("");
-      }
+      if (auto error = DoLine(work, line, text, output)) bad(*error);
     } catch (const std::exception& error) {
       // Not done (memory ran out, say): reported and skipped like an
       // invalid line, and the next lines still come.
-      Report(io, "line " + std::to_string(line_number) + ": cannot be processed (" +
-                     (dynamic_cast<const std::bad_alloc*>(&error) != nullptr ? "out of memory"
-                                                                             : error.what()) +
-                     "); skipped");
-      bad_line = true;
-      output.Line("");
+      bad(std::string("cannot be processed (") +
+          (dynamic_cast<const std::bad_alloc*>(&error) != nullptr ? "out of memory"
+                                                                  : error.what()) +
+          "); skipped");
+    }
+  };
+  // A line too long to hold is answered at once, not when (or if) it ends.
+  const auto give_up_line = [&](std::string_view why) {
+    ++line_number;
+    bad(why);
+    skipping = true;
+    std::string().swap(pending);
+  };
+  const auto hold = [&](std::string_view part) {
+    if (skipping) return;
+    const std::size_t size = pending.size() + part.size();
+    if (size > kMaxPending) return give_up_line(TooLongMessage() + "; skipped");
+    try {
+      // Doubled up to 1 MiB, then room for the longest line at once: its
+      // pages are taken only as the line fills them, whereas the large
+      // copies doubling leaves behind stay with the allocator, and the next
+      // long line would come on top of them.
+      if (size > pending.capacity()) {
+        pending.reserve(size > kGrowToLimitAfter ? kMaxPending
+                                                 : std::max(size, 2 * pending.capacity()));
+      }
+      pending.append(part);
+    } catch (const std::bad_alloc&) {
+      give_up_line("too long to hold in memory; skipped");
     }
   };
 
@@ -107,28 +136,28 @@ int ForEachInputLine(Streams& io, const LineWork& work) {
     std::string_view data(chunk.data(), static_cast<std::size_t>(got));
     while (!data.empty() && !output.failed()) {
       const std::size_t end = data.find('\n');
-      const std::string_view part = data.substr(0, end);
-      if (end != std::string_view::npos && pending.empty() && !pending_lost) {
-        do_line(part);
-      } else if (!pending_lost) {
-        try {
-          pending.append(part);
-        } catch (const std::bad_alloc&) {
-          pending = std::string();
-          pending_lost = true;
-        }
-        if (end != std::string_view::npos) do_line(pending);
-      } else if (end != std::string_view::npos) {
-        do_line({});
+      if (end == std::string_view::npos) {
+        hold(data);
+        break;
       }
-      if (end == std::string_view::npos) break;
-      pending.clear();
-      pending_lost = false;
+      if (!skipping && pending.empty()) {
+        do_line(data.substr(0, end));
+      } else {
+        hold(data.substr(0, end));
+        if (!skipping) do_line(pending);
+      }
+      skipping = false;
+      // A long line's room is given back rather than kept for the next.
+      if (pending.capacity() > chunk.size()) {
+        std::string().swap(pending);
+      } else {
+        pending.clear();
+      }
       data.remove_prefix(end + 1);
     }
     if (output.failed()) return kExitIo;
   }
-  if (!pending.empty() || pending_lost) do_line(pending);
+  if (!pending.empty() && !skipping) do_line(pending);
   if (!output.Flush()) return kExitIo;
   return bad_line ? kExitBadInput : kExitOk;
 }

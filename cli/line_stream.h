@@ -75,6 +75,14 @@ class Output {
   bool failed_ = false;
 };
 
+// The longest line of standard input, its line end not counted, and the
+// longest TEXT or terms of one search together. A line is held whole until
+// its end has come (a bad line gives no output at all), so this bounds the
+// memory line mode takes whatever the input.
+inline constexpr std::size_t kMaxLineSize = std::size_t{64} << 20;
+// What an error says of a line or an argument over kMaxLineSize.
+std::string TooLongMessage();
+
 // What line mode does to a line, piece by piece, so that a long line never
 // needs the whole of its UTF-16 form or its output at once. The pieces end
 // between characters and a surrogate pair is never split.
@@ -84,9 +92,12 @@ struct LineWork {
   std::function<std::string(std::u16string_view piece, bool first)> piece;
   // No piece ends inside a "%XX" escape.
   bool keeps_escapes = false;
-  // Set: the line is done whole instead (a search needs all its terms at
-  // once), its output put in `out`; an error says why the line cannot be done.
-  std::function<std::optional<std::string>(std::u16string_view line, std::string& out)> whole_line;
+  // Set: checks the whole line (valid UTF-8) before any output, and gives
+  // the output before its first piece and after its last; an error says why
+  // the line cannot be done.
+  std::function<std::optional<std::string>(std::string_view line, std::string& before,
+                                           std::string& after)>
+      frame;
 };
 
 // Feeds every line of standard input through the work, one output line per

@@ -40,4 +40,20 @@ SearchAddress EngineCatalogue::Search(const CatalogueEntry& entry, std::u16strin
   return BuildUserSearchAddress(*entry.user, first, second, third);
 }
 
+std::string EngineCatalogue::AddressBeforeQuery(const CatalogueEntry& entry) const {
+  if (entry.built_in != nullptr) return kiven3::AddressBeforeQuery(*entry.built_in);
+  return std::string(kiven3::AddressBeforeQuery(*entry.user));
+}
+
+std::string EngineCatalogue::AddressAfterQuery(const CatalogueEntry& entry) const {
+  if (entry.built_in != nullptr) return std::string(entry.built_in->after_query);
+  return std::string(kiven3::AddressAfterQuery(*entry.user));
+}
+
+std::string EngineCatalogue::EncodeQuery(const CatalogueEntry& entry,
+                                         std::u16string_view query) const {
+  if (entry.built_in != nullptr) return entry.built_in->encoder(query);
+  return kiven3::EncodeQuery(*entry.user, query);
+}
+
 }  // namespace kiven3

@@ -42,6 +42,13 @@ class EngineCatalogue {
 
   SearchAddress Search(const CatalogueEntry& entry, std::u16string_view first,
                        std::u16string_view second, std::u16string_view third) const;
+  // A search's address in parts, for a query too long to build whole: the
+  // address before the encoded query and after it, and the query's
+  // encoding. Pieces of a query that end between characters encode to the
+  // whole's encoding.
+  std::string AddressBeforeQuery(const CatalogueEntry& entry) const;
+  std::string AddressAfterQuery(const CatalogueEntry& entry) const;
+  std::string EncodeQuery(const CatalogueEntry& entry, std::u16string_view query) const;
 
  private:
   UserEngines user_;

@@ -42,18 +42,21 @@ std::u16string JoinTerms(std::u16string_view first, std::u16string_view second,
   return query;
 }
 
+std::string AddressBeforeQuery(const EngineEntry& entry) {
+  std::string before;
+  before.reserve(kScheme.size() + entry.host.size() + entry.before_query.size());
+  return before.append(kScheme).append(entry.host).append(entry.before_query);
+}
+
 SearchAddress BuildSearchAddress(SearchEngine engine, std::u16string_view first,
                                  std::u16string_view second, std::u16string_view third) {
   const EngineEntry& entry = EngineFor(engine);
   SearchAddress search;
   search.encoded_query = entry.encoder(JoinTerms(first, second, third));
-  search.address.reserve(kScheme.size() + entry.host.size() + entry.before_query.size() +
-                         search.encoded_query.size() + entry.after_query.size());
-  search.address.append(kScheme)
-      .append(entry.host)
-      .append(entry.before_query)
-      .append(search.encoded_query)
-      .append(entry.after_query);
+  search.address = AddressBeforeQuery(entry);
+  search.address.reserve(search.address.size() + search.encoded_query.size() +
+                         entry.after_query.size());
+  search.address.append(search.encoded_query).append(entry.after_query);
   return search;
 }
 

@@ -32,6 +32,10 @@ struct SearchAddress {
 std::u16string JoinTerms(std::u16string_view first, std::u16string_view second,
                          std::u16string_view third);
 
+// The engine's address before the encoded query: scheme, host, path and the
+// query text up to the query; `after_query` follows it.
+std::string AddressBeforeQuery(const EngineEntry& entry);
+
 // Joins the three terms (JoinTerms), encodes the query with the engine's
 // encoder and builds the engine's address around it.
 SearchAddress BuildSearchAddress(SearchEngine engine, std::u16string_view first,

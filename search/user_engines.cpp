@@ -331,30 +331,42 @@ UserEngines ReadUserEngines(const std::filesystem::path& file) {
   return ParseUserEngines(read.text, name);
 }
 
+std::string_view AddressBeforeQuery(const UserEngine& engine) {
+  const std::string_view address = engine.address;
+  return address.substr(0, address.find(kQueryMark));
+}
+
+std::string_view AddressAfterQuery(const UserEngine& engine) {
+  const std::string_view address = engine.address;
+  return address.substr(address.find(kQueryMark) + kQueryMark.size());
+}
+
+std::string EncodeQuery(const UserEngine& engine, std::u16string_view query) {
+  const EncodingEntry& entry = EntryFor(engine.encoding);
+  std::string encoded = entry.encoder(query);
+  if (engine.blank.empty() || engine.blank == entry.blank) return encoded;
+  // Only the encoder's blank form: a "+" typed in a term is "%2B" (or
+  // "%u002B") by now, and escapes start only at "%", so no match straddles two.
+  std::string rewritten;
+  rewritten.reserve(encoded.size());
+  std::string_view rest = encoded;
+  for (std::size_t at = rest.find(entry.blank); at != std::string_view::npos;
+       at = rest.find(entry.blank)) {
+    rewritten.append(rest.substr(0, at)).append(engine.blank);
+    rest.remove_prefix(at + entry.blank.size());
+  }
+  rewritten.append(rest);
+  return rewritten;
+}
+
 SearchAddress BuildUserSearchAddress(const UserEngine& engine, std::u16string_view first,
                                      std::u16string_view second, std::u16string_view third) {
-  const EncodingEntry& entry = EntryFor(engine.encoding);
   SearchAddress search;
-  search.encoded_query = entry.encoder(JoinTerms(first, second, third));
-  if (!engine.blank.empty() && engine.blank != entry.blank) {
-    // Only the encoder's blank form: a "+" typed in a term is "%2B" (or
-    // "%u002B") by now, and escapes start only at "%", so no match straddles two.
-    std::string rewritten;
-    rewritten.reserve(search.encoded_query.size());
-    std::string_view rest = search.encoded_query;
-    for (std::size_t at = rest.find(entry.blank); at != std::string_view::npos;
-         at = rest.find(entry.blank)) {
-      rewritten.append(rest.substr(0, at)).append(engine.blank);
-      rest.remove_prefix(at + entry.blank.size());
-    }
-    rewritten.append(rest);
-    search.encoded_query = std::move(rewritten);
-  }
-  const std::size_t mark = engine.address.find(kQueryMark);
-  search.address.reserve(engine.address.size() + search.encoded_query.size());
-  search.address.append(engine.address, 0, mark)
-      .append(search.encoded_query)
-      .append(engine.address, mark + kQueryMark.size());
+  search.encoded_query = EncodeQuery(engine, JoinTerms(first, second, third));
+  const std::string_view before = AddressBeforeQuery(engine);
+  const std::string_view after = AddressAfterQuery(engine);
+  search.address.reserve(before.size() + search.encoded_query.size() + after.size());
+  search.address.append(before).append(search.encoded_query).append(after);
   return search;
 }
 

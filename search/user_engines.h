@@ -61,4 +61,11 @@ std::string_view EncodingNameOf(std::string (*encoder)(std::u16string_view));
 SearchAddress BuildUserSearchAddress(const UserEngine& engine, std::u16string_view first,
                                      std::u16string_view second, std::u16string_view third);
 
+// The same in parts, for a query encoded piece by piece: the address before
+// "{query}" and after it, and the query in the engine's encoding with its
+// blanks. Pieces that end between characters encode to the whole's encoding.
+std::string_view AddressBeforeQuery(const UserEngine& engine);
+std::string_view AddressAfterQuery(const UserEngine& engine);
+std::string EncodeQuery(const UserEngine& engine, std::u16string_view query);
+
 }  // namespace kiven3

@@ -6,7 +6,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +15,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -37,6 +38,7 @@ struct Result {
   int status = -1;  // the exit status, or -1 when it did not exit normally
   std::string out;
   std::string err;
+  long max_rss_kib = 0;  // the most memory the process had at once
 };
 
 // A running kiven3-url and our ends of its standard streams.
@@ -59,15 +61,6 @@ std::optional<Child> SpawnTool(std::vector<std::string> args,
     ADD_FAILURE() << "pipe failed";
     return std::nullopt;
   }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-  for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
-    posix_spawn_file_actions_addclose(&actions, fd);
-  }
-
   args.insert(args.begin(), KIVEN3_URL_BINARY);
   args.insert(args.begin(), prefix.begin(), prefix.end());
   std::vector<char*> argv;
@@ -85,15 +78,37 @@ std::optional<Child> SpawnTool(std::vector<std::string> args,
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
 
+  // Forked, not spawned: a child that shares our memory until it starts the
+  // tool (as posix_spawn's does) counts our peak memory as its own, and the
+  // tool's would be lost in it. A forked one counts what we hold now.
+  int exec_failed[2];  // the child's errno when the tool cannot be started
+  if (pipe2(exec_failed, O_CLOEXEC) != 0) {
+    ADD_FAILURE() << "pipe failed";
+    return std::nullopt;
+  }
   Child child;
-  const int spawned =
-      posix_spawnp(&child.pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
+  child.pid = fork();
+  if (child.pid == 0) {
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+    execve(argv[0], argv.data(), envp.data());
+    const int error = errno;
+    const ssize_t written = write(exec_failed[1], &error, sizeof error);
+    _exit(written == sizeof error ? 127 : 126);
+  }
+  close(exec_failed[1]);
+  int error = 0;
+  const bool started = child.pid > 0 && read(exec_failed[0], &error, sizeof error) == 0;
+  close(exec_failed[0]);
   close(in[0]);
   close(out[1]);
   close(err[1]);
-  if (spawned != 0) {
-    ADD_FAILURE() << "cannot start " << argv[0];
+  if (!started) {
+    ADD_FAILURE() << "cannot start " << argv[0] << ": "
+                  << std::strerror(child.pid > 0 ? error : errno);
+    if (child.pid > 0) waitpid(child.pid, nullptr, 0);
     close(in[1]);
     close(out[0]);
     close(err[0]);
@@ -106,16 +121,25 @@ std::optional<Child> SpawnTool(std::vector<std::string> args,
 }
 
 // The exit status, or -1 when it did not exit normally.
-int WaitFor(pid_t pid) {
+int WaitFor(pid_t pid, long* max_rss_kib = nullptr) {
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  rusage usage{};
+  while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
   }
+  if (max_rss_kib != nullptr) *max_rss_kib = usage.ru_maxrss;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Standard input in pieces, each written `times` times in a row: a huge
+// input need not be held here, where the child's peak memory would count it.
+struct Piece {
+  std::string text;
+  std::size_t times = 1;
+};
+
 // Runs kiven3-url with the arguments, feeding `input` to its standard input.
 // Fails the test (and kills the process) when it takes past the deadline.
-Result RunTool(std::vector<std::string> args, const std::string& input = "",
+Result RunTool(std::vector<std::string> args, const std::vector<Piece>& input,
                const std::vector<std::string>& extra_environment = {},
                const std::vector<std::string>& prefix = {}) {
   Result result;
@@ -128,8 +152,13 @@ Result RunTool(std::vector<std::string> args, const std::string& input = "",
 
   // Never block on a full pipe: the tool may be waiting for us to read.
   fcntl(in[1], F_SETFL, O_NONBLOCK);
-  std::size_t written = 0;
-  if (input.empty()) {
+  // Where the writing is: the piece, its repetitions written, the offset.
+  std::size_t piece = 0, repeated = 0, offset = 0;
+  const auto skip_empty = [&] {
+    while (piece < input.size() && (input[piece].text.empty() || input[piece].times == 0)) ++piece;
+  };
+  skip_empty();
+  if (piece == input.size()) {
     close(in[1]);
     in[1] = -1;
   }
@@ -143,9 +172,18 @@ Result RunTool(std::vector<std::string> args, const std::string& input = "",
     pollfd fds[3] = {{in[1], POLLOUT, 0}, {out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
     if (poll(fds, 3, 100) < 0 && errno != EINTR) break;
     if (in[1] >= 0 && (fds[0].revents & (POLLOUT | POLLERR | POLLHUP))) {
-      const ssize_t n = write(in[1], input.data() + written, input.size() - written);
-      if (n > 0) written += static_cast<std::size_t>(n);
-      if ((n < 0 && errno != EAGAIN && errno != EINTR) || written == input.size()) {
+      const std::string& text = input[piece].text;
+      const ssize_t n = write(in[1], text.data() + offset, text.size() - offset);
+      if (n > 0) offset += static_cast<std::size_t>(n);
+      if (offset == text.size()) {
+        offset = 0;
+        if (++repeated == input[piece].times) {
+          repeated = 0;
+          ++piece;
+          skip_empty();
+        }
+      }
+      if ((n < 0 && errno != EAGAIN && errno != EINTR) || piece == input.size()) {
         close(in[1]);
         in[1] = -1;
       }
@@ -165,8 +203,14 @@ Result RunTool(std::vector<std::string> args, const std::string& input = "",
   for (int fd : {in[1], out[0], err[0]}) {
     if (fd >= 0) close(fd);
   }
-  result.status = WaitFor(pid);
+  result.status = WaitFor(pid, &result.max_rss_kib);
   return result;
+}
+
+Result RunTool(std::vector<std::string> args, const std::string& input = "",
+               const std::vector<std::string>& extra_environment = {},
+               const std::vector<std::string>& prefix = {}) {
+  return RunTool(std::move(args), std::vector<Piece>{{input}}, extra_environment, prefix);
 }
 
 // One clear line, naming the program.
@@ -430,19 +474,108 @@ TEST(LineMode, LongLineWithABadByteLateGivesNoPartialOutput) {
   ExpectOneErrorLine(r, "line 1: invalid UTF-8 at byte 300001");
 }
 
-TEST(LineMode, LineTooLongToHoldIsReportedAndSkipped) {
+// The longest line kiven3-url holds, as its help gives it, and the memory
+// it promises whatever the input: twice that.
+constexpr std::size_t kMaxLine = std::size_t{64} << 20;
+constexpr long kMemoryBoundKiB = 2 * static_cast<long>(kMaxLine >> 10);
+
+// Every kind of line-mode work, and what it gives for the line "ok".
+struct LineCommand {
+  std::vector<std::string> args;
+  std::string ok_out;
+};
+
+const LineCommand kLineCommands[] = {
+    {{"encode", "utf8"}, "ok"},
+    {{"decode"}, "ok"},
+    {{"decode", "--hex"}, "6F 6B"},
+    {{"search", "--lines", "google"},
+     "http://www.google.co.jp/search?hl=ja&safe=off&q=ok++&btnG=Google+%E6%A4%9C%E7%B4%A2&lr="},
+};
+
+// A line of `size` bytes of x, in pieces.
+std::vector<Piece> LongLine(std::size_t size) {
+  return {{std::string(1 << 16, 'x'), size >> 16}, {std::string(size & 0xFFFF, 'x')}};
+}
+
+std::vector<Piece> Join(std::initializer_list<std::vector<Piece>> parts) {
+  std::vector<Piece> joined;
+  for (const std::vector<Piece>& part : parts)
+    joined.insert(joined.end(), part.begin(), part.end());
+  return joined;
+}
+
+TEST(LineMode, LineOverTheLimitIsSkippedAndTheNextLinesGoOn) {
+  // One byte over, however its line ends: the CR is part of the line end.
+  const std::vector<Piece> input = Join({{{"ok\n"}}, LongLine(kMaxLine + 1), {{"\r\nok\nok"}}});
+  for (const LineCommand& c : kLineCommands) {
+    const Result r = RunTool(c.args, input);
+    EXPECT_EQ(r.status, 1) << c.args.back();
+    EXPECT_EQ(r.out, c.ok_out + "\n\n" + c.ok_out + "\n" + c.ok_out + "\n") << c.args.back();
+    EXPECT_EQ(r.err, "kiven3-url: line 2: longer than 64 MiB; skipped\n") << c.args.back();
+  }
+}
+
+TEST(LineMode, LineAtTheLimitIsRead) {
+  // Its CR belongs to the line end. A bad first byte shows the line got as
+  // far as being read, without the work of encoding 64 MiB.
+  const Result r =
+      RunTool({"encode", "utf8"}, Join({{{"\xFF"}}, LongLine(kMaxLine - 1), {{"\r\nok\n"}}}));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "\nok\n");
+  ExpectOneErrorLine(r, "line 1: invalid UTF-8 at byte 1");
+}
+
+// A line at the limit is held once and done in pieces; of a longer one only
+// the limit is ever held. Its UTF-16 form alone would take twice the limit.
+TEST(LineMode, MemoryStaysUnderTwiceTheLimit) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer keeps freed memory and adds its own";
+#else
+  const std::vector<Piece> input = Join(
+      {{{"ok\n"}}, LongLine(kMaxLine), {{"\n"}}, LongLine(kMaxLine + (1 << 20)), {{"\nok\n"}}});
+  for (const LineCommand& c : kLineCommands) {
+    const Result r = RunTool(c.args, input);
+    EXPECT_EQ(r.status, 1) << c.args.back();
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 4) << c.args.back();
+    EXPECT_TRUE(r.out.ends_with("\n\n" + c.ok_out + "\n")) << c.args.back();
+    EXPECT_LT(r.max_rss_kib, kMemoryBoundKiB) << c.args.back();
+  }
+#endif
+}
+
+TEST(LineMode, LineThatCannotBeHeldIsReportedAndSkipped) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "an address-space limit does not work with AddressSanitizer";
 #else
   if (access("/usr/bin/prlimit", X_OK) != 0) GTEST_SKIP() << "no prlimit";
-  // 96 MiB of address space: the 128 MiB line cannot be held; the lines
-  // before and after it are still done.
-  const Result r = RunTool({"encode", "utf8"}, "a b\n" + std::string(128 << 20, 'x') + "\nc d\n",
-                           {}, {"/usr/bin/prlimit", "--as=100663296", "--"});
+  // 48 MiB of address space: the 48 MiB line, within the limit, cannot be
+  // held; the lines before and after it are still done.
+  const Result r =
+      RunTool({"encode", "utf8"}, Join({{{"a b\n"}}, LongLine(48 << 20), {{"\nc d\n"}}}), {},
+              {"/usr/bin/prlimit", "--as=50331648", "--"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "a+b\n\nc+d\n");
   ExpectOneErrorLine(r, "line 2: too long to hold in memory; skipped");
 #endif
+}
+
+// A search line longer than a piece gives the address the same terms give
+// as arguments: the blanks between the terms and for the missing one, and
+// the engine's address around the query, come once each.
+TEST(LineMode, LongSearchLineGivesTheAddressOfItsTerms) {
+  std::string first, second;
+  for (int i = 0; i < 9000; ++i) {
+    first += "検 ｱ\xF0\xA0\xAE\xB7+";  // 13 bytes
+    second += "x%41 ";
+  }
+  for (const char* engine : {"google", "yahoo"}) {
+    const Result whole = RunTool({"search", engine, first, second});
+    const Result lines = RunTool({"search", "--lines", engine}, first + "\t" + second + "\n");
+    EXPECT_EQ(whole.status, 0) << whole.err;
+    EXPECT_EQ(lines.status, 0) << lines.err;
+    EXPECT_TRUE(lines.out == whole.out) << engine << ": output differs";
+  }
 }
 
 TEST(Help, ExplainsCommandsAndExitStatus) {
@@ -452,7 +585,7 @@ TEST(Help, ExplainsCommandsAndExitStatus) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     for (const char* word : {"search ENGINE", "open ENGINE", "encode SCHEME", "decode [--hex]",
-                             "Exit status", "google", "eucjp", "CR"}) {
+                             "Exit status", "google", "eucjp", "CR", "64 MiB"}) {
       EXPECT_NE(r.out.find(word), std::string::npos) << word;
     }
   }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "search/engine_catalogue.h"
+#include "text/utf16.h"
 
 namespace kiven3 {
 namespace {
@@ -100,6 +101,30 @@ TEST(UserEngines, GoodEnginesGiveExactAddresses) {
     ASSERT_NE(entry->user, nullptr) << c.engine;
     const SearchAddress search = catalogue.Search(*entry, c.terms[0], c.terms[1], c.terms[2]);
     EXPECT_EQ(search.address, c.address) << c.engine;
+  }
+}
+
+// The parts a long query is built from in pieces: for every engine, built-in
+// or the user's, they make the address Search makes, and a query cut at any
+// place between characters encodes as the whole does.
+TEST(UserEngines, AddressInPartsIsTheSearchAddress) {
+  const EngineCatalogue catalogue{ParseUserEngines(kGoodFile, "engines.toml")};
+  for (const CatalogueEntry& entry : catalogue.Entries()) {
+    for (const GoodCase& c : kGoodCases) {
+      const std::u16string query = JoinTerms(c.terms[0], c.terms[1], c.terms[2]);
+      const std::string encoded = catalogue.EncodeQuery(entry, query);
+      EXPECT_EQ(catalogue.AddressBeforeQuery(entry) + encoded + catalogue.AddressAfterQuery(entry),
+                catalogue.Search(entry, c.terms[0], c.terms[1], c.terms[2]).address)
+          << entry.name;
+      for (std::size_t cut = 1; cut < query.size(); ++cut) {
+        if (text::IsLowSurrogate(query[cut])) continue;
+        const std::u16string_view whole = query;
+        EXPECT_EQ(catalogue.EncodeQuery(entry, whole.substr(0, cut)) +
+                      catalogue.EncodeQuery(entry, whole.substr(cut)),
+                  encoded)
+            << entry.name << " cut at " << cut;
+      }
+    }
   }
 }
 
