@@ -45,6 +45,22 @@ void Set(const std::string& name, const std::optional<std::string>& value) {
 #endif
 }
 
+// The variable's value now, as a launched program would inherit it.
+std::optional<std::string> Current(const char* name) {
+#ifdef _WIN32
+  // The process's block, which SetEnvironmentVariable changes and a child
+  // inherits; the C run time's copy may lag behind it.
+  const DWORD size = GetEnvironmentVariableA(name, nullptr, 0);
+  if (size == 0) return std::nullopt;
+  std::string value(size, '\0');
+  value.resize(GetEnvironmentVariableA(name, value.data(), size));
+  return value;
+#else
+  const char* value = std::getenv(name);
+  return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+#endif
+}
+
 }  // namespace
 
 void SetForThisProgramOnly(const char* name, const char* value) {
@@ -54,9 +70,7 @@ void SetForThisProgramOnly(const char* name, const char* value) {
     if (known.name == name) setting = &known;
   }
   if (setting == nullptr) {
-    const char* before = std::getenv(name);
-    Settings().push_back(
-        {name, before != nullptr ? std::optional<std::string>(before) : std::nullopt, {}});
+    Settings().push_back({name, Current(name), {}});
     setting = &Settings().back();
   }
   setting->ours = value;

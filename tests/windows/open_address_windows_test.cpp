@@ -1,6 +1,7 @@
 // OpenAddress on Windows: ShellExecuteW hands the address to the program
 // registered for its scheme, here the fake browser of this folder, registered
 // for "http" in the test's own Wine prefix (or Windows user).
+#include "platform/launch_environment.h"
 #include "platform/open_address.h"
 
 #include <windows.h>
@@ -89,6 +90,37 @@ TEST_F(OpenAddressWindowsTest, AddressTooLongForACommandLineFailsAtOnce) {
   EXPECT_NE(why.find("too long"), std::string::npos) << why;
   std::this_thread::sleep_for(500ms);
   EXPECT_FALSE(fs::exists(log_));
+}
+
+// What the program sets for itself stays with it: the browser gets the
+// environment the program was started with. An address that begins with
+// "-" is refused as on every platform.
+TEST_F(OpenAddressWindowsTest, BrowserGetsTheEnvironmentWeWereStartedWith) {
+  std::ofstream(gate_).put('\n');
+  const fs::path environment = dir_ / "environment";
+  SetEnvironmentVariableW(L"KIVEN3_LAUNCH_ENVIRONMENT", environment.wstring().c_str());
+  SetEnvironmentVariableW(L"QT_IM_MODULE", nullptr);
+  SetEnvironmentVariableW(L"KIVEN3_SESSION_SETTING", L"session's");
+  SetForThisProgramOnly("QT_IM_MODULE", "ibus");
+  SetForThisProgramOnly("KIVEN3_SESSION_SETTING", "ours");
+  EXPECT_TRUE(OpenAddress(u"http://example.jp/"));
+  EXPECT_EQ(LogLine(), "http://example.jp/\n");
+  std::string theirs;
+  std::istringstream entries(ReadFile(environment));
+  for (std::string entry; std::getline(entries, entry);) {
+    if (entry.starts_with("QT_IM_MODULE=") || entry.starts_with("KIVEN3_SESSION_SETTING=")) {
+      theirs += entry + "\n";
+    }
+  }
+  EXPECT_EQ(theirs, "KIVEN3_SESSION_SETTING=session's\n");
+  wchar_t ours[64] = L"";
+  GetEnvironmentVariableW(L"QT_IM_MODULE", ours, 64);
+  EXPECT_EQ(std::wstring(ours), L"ibus");
+  SetEnvironmentVariableW(L"KIVEN3_LAUNCH_ENVIRONMENT", nullptr);
+
+  std::string why;
+  EXPECT_FALSE(OpenAddress(u"--help", &why));
+  EXPECT_EQ(why, "an address that begins with \"-\" would be taken for an option");
 }
 
 }  // namespace
