@@ -1,5 +1,6 @@
 #include "search/small_file.h"
 
+#include <algorithm>
 #include <system_error>
 
 #ifdef _WIN32
@@ -64,9 +65,14 @@ SmallFile ReadSmallFile(const std::filesystem::path& file, std::size_t limit) {
   SmallFile result;
   if (file.empty()) return result;
   // One byte past the limit tells a file that is too large, also one that
-  // grows while it is read.
-  std::string text(limit + 1, '\0');
+  // grows while it is read. Room for the size the file has now, and more
+  // only as it turns out to be needed.
+  std::string text;
   std::size_t size = 0;
+  const auto room_for_more = [&] {
+    if (text.size() == size)
+      text.resize(std::min(limit + 1, std::max<std::size_t>(4096, size * 2)));
+  };
 #ifdef _WIN32
   // Shared for every kind of access, so an editor saving the file at the
   // same time is not refused; opening a folder fails, which is told apart.
@@ -86,7 +92,13 @@ SmallFile ReadSmallFile(const std::filesystem::path& file, std::size_t limit) {
   // A named pipe or a device answers with another type, and a read of it
   // could wait.
   if (GetFileType(handle.value) != FILE_TYPE_DISK) return Refused("is not a file");
+  LARGE_INTEGER length;
+  if (GetFileSizeEx(handle.value, &length) && length.QuadPart > static_cast<LONGLONG>(limit)) {
+    return Refused(TooLarge(limit));
+  }
+  text.resize(static_cast<std::size_t>(length.QuadPart) + 1);
   for (;;) {
+    room_for_more();
     const DWORD want = static_cast<DWORD>(text.size() - size);
     DWORD got = 0;
     if (want == 0) break;
@@ -108,7 +120,10 @@ SmallFile ReadSmallFile(const std::filesystem::path& file, std::size_t limit) {
   }
   if (!S_ISREG(info.st_mode)) return Refused("is not a file");
   if (info.st_size > static_cast<off_t>(limit)) return Refused(TooLarge(limit));
-  while (size < text.size()) {
+  text.resize(static_cast<std::size_t>(info.st_size) + 1);
+  for (;;) {
+    room_for_more();
+    if (size == text.size()) break;
     const ssize_t got = read(descriptor.value, text.data() + size, text.size() - size);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return Refused(std::string("cannot be read: ") + std::strerror(errno));
