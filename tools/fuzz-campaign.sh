@@ -5,8 +5,10 @@
 #   tools/fuzz-campaign.sh [CODEC_RUNS [OTHER_RUNS [SANITIZED_RUNS]]]
 #
 # Each codec target (utf8, eucjp, sjis, unicode, decode) runs CODEC_RUNS
-# inputs (default 100000000) and every other target OTHER_RUNS (default
-# 10000000), built without sanitizers, which is many times faster; then
+# inputs (default 100000000) of at most 256 bytes (the codecs keep no state
+# beyond one character, so longer inputs find nothing more and run slower)
+# and every other target OTHER_RUNS (default 10000000) of any length, built
+# without sanitizers, which is many times faster; then
 # every target runs SANITIZED_RUNS more (default 10000000) with
 # AddressSanitizer and UBSan. Both cores work (-jobs and -workers; each job
 # does its share). The corpus of each target is kept in fuzz-corpus/NAME
@@ -57,6 +59,8 @@ status=0
 # and the seconds taken.
 fuzz() {
   local build=$1 name=$2 runs=$3
+  local length=()
+  [[ $codec_targets == *" $name "* ]] && length=(-max_len=256)
   local corpus=fuzz-corpus/$name seeds=tests/fuzz/seeds/$name
   mkdir -p "$corpus"
   [ -d "$seeds" ] || seeds=
@@ -64,7 +68,7 @@ fuzz() {
   rm -f "$logs"/fuzz-*.log
   # -jobs writes one log a job into the working folder.
   (cd "$logs" && "$OLDPWD/$build/tests/fuzz/kiven3_fuzz_$name" -runs=$((runs / jobs)) \
-    -jobs="$jobs" -workers="$jobs" -timeout=10 -rss_limit_mb=2048 \
+    -jobs="$jobs" -workers="$jobs" -timeout=10 -rss_limit_mb=2048 "${length[@]}" \
     -artifact_prefix="$OLDPWD/fuzz-findings/$name-" -print_final_stats=1 \
     "$OLDPWD/$corpus" ${seeds:+"$OLDPWD/$seeds"} >/dev/null 2>&1) || run_status=$?
   local done_runs
@@ -78,14 +82,17 @@ fuzz() {
   echo "$done_runs $((SECONDS - start))"
 }
 
-declare -A plain_runs plain_seconds sanitized_runs_done sanitized_seconds
+# One row a target, printed as soon as it is done.
+echo "| target | without sanitizers: inputs | s | with ASan and UBSan: inputs | s | corpus |"
+echo "|---|---:|---:|---:|---:|---:|"
 for name in "${targets[@]}"; do
   runs=$other_runs
   [[ $codec_targets == *" $name "* ]] && runs=$codec_runs
   echo "== $name: $runs inputs without sanitizers" >&2
-  read -r "plain_runs[$name]" "plain_seconds[$name]" < <(fuzz build-fuzz-plain "$name" "$runs")
+  read -r plain_done plain_seconds < <(fuzz build-fuzz-plain "$name" "$runs")
   echo "== $name: $sanitized_runs inputs with AddressSanitizer and UBSan" >&2
-  read -r "sanitized_runs_done[$name]" "sanitized_seconds[$name]" < <(fuzz build-fuzz "$name" "$sanitized_runs")
+  read -r sanitized_done sanitized_seconds < <(fuzz build-fuzz "$name" "$sanitized_runs")
+  echo "| $name | $plain_done | $plain_seconds | $sanitized_done | $sanitized_seconds | $(find "fuzz-corpus/$name" -type f | wc -l) |"
 done
 
 echo "== coverage of the corpus" >&2
@@ -99,12 +106,6 @@ for name in "${targets[@]}"; do
 done
 llvm-profdata merge -sparse "$profiles"/*.profraw -o "$profiles/all.profdata"
 
-echo
-echo "| target | without sanitizers: inputs | s | with ASan and UBSan: inputs | s | corpus |"
-echo "|---|---:|---:|---:|---:|---:|"
-for name in "${targets[@]}"; do
-  echo "| $name | ${plain_runs[$name]} | ${plain_seconds[$name]} | ${sanitized_runs_done[$name]} | ${sanitized_seconds[$name]} | $(find "fuzz-corpus/$name" -type f | wc -l) |"
-done
 echo
 echo "Lines of the tested files that the corpus reaches:"
 echo

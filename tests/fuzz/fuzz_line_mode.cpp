@@ -5,7 +5,8 @@
 //
 // The first three bytes choose the run, the rest is the input:
 //   [0] the command, from kCommands;
-//   [1] how many bytes a read gives at most (0: as many as asked for);
+//   [1] how many bytes a read gives at most (0: as many as asked for), in
+//       units of 256 bytes for a repeated line;
 //   [2] below 0xF0 the input as it is; from 0xF0 its first line (up to its
 //       first LF) repeated to 64 KiB and (value - 0xF0) x 4 KiB more, so that
 //       it runs across one of the tool's 64 KiB pieces, and the rest of the
@@ -122,7 +123,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t target = (std::size_t{1} << 16) + (std::size_t{data[2] - 0xF0u} << 12);
     times = target / unit.size() + 1;
   }
-  const std::size_t read_size = data[1];
+  // A long line read a few bytes at a time would take tens of thousands of
+  // reads a run: reads of it are 256 times larger.
+  const std::size_t read_size = times > 1 ? std::size_t{data[1]} << 8 : data[1];
 
   RepeatedInput in(unit, times, tail, read_size);
   CountingSink out, err;
