@@ -16,6 +16,7 @@
 # runs each corpus once and llvm-cov reports the lines reached in the files
 # the targets test. Prints a Markdown table of what ran; exits non-zero
 # when any target found a fault (its input is left in fuzz-findings/).
+# FUZZ_TARGETS="utf8 sjis ..." runs only those targets.
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")/.."
 
@@ -49,6 +50,9 @@ targets=()
 for program in build-fuzz-plain/tests/fuzz/kiven3_fuzz_*; do
   targets+=("${program##*/kiven3_fuzz_}")
 done
+if [ -n "${FUZZ_TARGETS:-}" ]; then
+  read -r -a targets <<<"$FUZZ_TARGETS"
+fi
 
 mkdir -p fuzz-findings
 logs=$(mktemp -d)
