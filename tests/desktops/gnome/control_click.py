@@ -85,8 +85,8 @@ def main():
     os.environ.update(shell.environment())
     # Under GNOME Shell 48 the seat's pointer and keyboard made as the shell
     # starts, before it manages Xwayland's screen, left X windows without
-    # the pointer for that whole start about two starts in five: make them
-    # after.
+    # the pointer for that whole start about two starts in five; made
+    # after, about one in seven, which the click below tells.
     if not poll(x_screen_managed, 20):
         print("control: the shell does not manage Xwayland's screen", flush=True)
         return 2
