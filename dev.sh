@@ -83,9 +83,14 @@ configure_and_build() {
 }
 
 # Runs ctest in a build tree, keeping its closing summary in the output, and
-# adds its counts to the totals.
+# adds its counts to the totals. ctest's summary says "N% tests passed, F
+# tests failed out of T", where T counts skipped tests but not disabled ones,
+# then lists the tests that did not run, each with its reason (Skipped,
+# Disabled): every one of them counts as skipped, none as passed.
 passed=0
 failed=0
+skipped=0
+skipped_tests=()
 run_ctest() {
   local dir=$1
   shift
@@ -93,12 +98,25 @@ run_ctest() {
   log=$(mktemp)
   local status=0
   ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@" 2>&1 | tee "$log" || status=$?
-  local summary
-  summary=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -n 1 || true)
+  local line total='' failed_here='' listing='' counted_skips=0 skipped_here=()
+  while IFS= read -r line; do
+    if [[ $line =~ tests\ passed,\ ([0-9]+)\ tests\ failed\ out\ of\ ([0-9]+)$ ]]; then
+      failed_here=${BASH_REMATCH[1]} total=${BASH_REMATCH[2]} listing='' counted_skips=0 skipped_here=()
+    elif [ -n "$total" ] && [ "$line" = "The following tests did not run:" ]; then
+      listing=1
+    elif [ -n "$listing" ] && [[ $line =~ ^[[:space:]]+[0-9]+\ -\ (.+)\ \(([^()]+)\)$ ]]; then
+      skipped_here+=("${BASH_REMATCH[1]} (${BASH_REMATCH[2]}, $dir)")
+      [ "${BASH_REMATCH[2]}" = Disabled ] || counted_skips=$((counted_skips + 1))
+    else
+      listing=
+    fi
+  done <"$log"
   rm -f "$log"
-  if [[ $summary =~ ([0-9]+)\ tests\ failed\ out\ of\ ([0-9]+) ]]; then
-    failed=$((failed + BASH_REMATCH[1]))
-    passed=$((passed + BASH_REMATCH[2] - BASH_REMATCH[1]))
+  if [ -n "$total" ] && [ $((total - failed_here - counted_skips)) -ge 0 ]; then
+    failed=$((failed + failed_here))
+    passed=$((passed + total - failed_here - counted_skips))
+    skipped=$((skipped + ${#skipped_here[@]}))
+    skipped_tests+=("${skipped_here[@]}")
   else
     failed=$((failed + 1))
   fi
@@ -148,7 +166,10 @@ case "${1:-}" in
       run_ctest build-windows || status=1
     fi
     echo
-    echo "all: $passed passed, $failed failed"
+    for test in "${skipped_tests[@]}"; do
+      echo "skipped: $test"
+    done
+    echo "all: $passed passed, $failed failed, $skipped skipped"
     exit $status
     ;;
   *)

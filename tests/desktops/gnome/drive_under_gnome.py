@@ -387,8 +387,9 @@ def main():
     global keyboard_and_pointer
     keyboard_and_pointer = RemoteInput(shell)
     try:
-        # The shell opens on the overview; the user closes it.
-        if poll(shell.overview_visible, 10):
+        # The shell opens on the overview, which the control click
+        # (with-gnome-shell.sh) has closed already.
+        if shell.overview_visible():
             keyboard_and_pointer.tap("Escape")
         check(poll(lambda: not shell.overview_visible(), 10), "the overview stays open")
         session_environment()

@@ -7,7 +7,10 @@
 # program gets QT_IM_MODULE=ibus and XMODIFIERS=@im=ibus as gnome-session
 # gives them (native-no-im-module: neither). A small shell extension
 # (shell-extension/) tells the tests where the shell put each window and
-# which one has the focus.
+# which one has the focus. Before SCRIPT runs, a control window is opened
+# and clicked (control_click.py); a shell start that never lets the click
+# through is replaced by a new one, up to three starts, and a run whose
+# shell never takes the click fails.
 # Everything runs with a private home, runtime folder, session bus and an
 # empty system bus, from copies of the program and the scripts; the shell
 # and mozc refuse or misbehave as root, so a root caller drops to user 65534
@@ -53,27 +56,16 @@ fi
 
 run=$XDG_RUNTIME_DIR
 . "$support/script-helpers.sh"
-# Every process of this session carries the marker in its environment, the
-# ones the buses and the shell start and detach included.
-marker="KIVEN3_GNOME_RUN=$$-$RANDOM"
-export "${marker?}"
 shell=
-cleanup() {
+marker=
+# Stops the shell and everything its start brought up.
+stop_session() {
   # The shell first: it would start ibus-daemon again.
   [ -z "$shell" ] || { kill "$shell" 2>/dev/null; wait "$shell" 2>/dev/null; }
-  stop_marked_processes "$marker"
+  shell=
+  [ -z "$marker" ] || stop_marked_processes "$marker"
 }
-trap cleanup EXIT
-
-# The shell wants a system bus besides; an empty one will do.
-for bus in session system; do
-  dbus-daemon --session --fork --print-address=3 3>"$run/$bus.address" ||
-    { echo "with-gnome-shell.sh: dbus-daemon did not start" >&2; exit 2; }
-done
-DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$run/session.address")
-DBUS_SYSTEM_BUS_ADDRESS=$(head -n 1 "$run/system.address")
-export DBUS_SESSION_BUS_ADDRESS DBUS_SYSTEM_BUS_ADDRESS
-/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+trap stop_session EXIT
 
 extension=windows@tests.kiven3
 installed=$HOME/.local/share/gnome-shell/extensions/$extension
@@ -94,23 +86,66 @@ settings=(
   # No banner (the shell's notice that the screen cannot lock) over the windows.
   "org.gnome.desktop.notifications show-banners false"
 )
-for setting in "${settings[@]}"; do
-  read -r schema key value <<<"$setting"
-  gsettings set "$schema" "$key" "$value" ||
-    { echo "with-gnome-shell.sh: gsettings set $schema $key failed" >&2; exit 2; }
-done
-
 export XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland XDG_SESSION_DESKTOP=gnome
-gnome-shell --wayland --headless --virtual-monitor 1024x768 >"$run/gnome-shell.log" 2>&1 &
-shell=$!
+
 shell_ready() {
   dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
     org.freedesktop.DBus.NameHasOwner string:org.kiven3.Tests.Shell 2>/dev/null |
     grep -q 'boolean true'
 }
-poll_seconds=90 poll shell_ready || {
-  echo "with-gnome-shell.sh: gnome-shell did not start" >&2
-  cat "$run/gnome-shell.log" >&2
+
+# Starts the buses and the shell and waits until the shell answers. Every
+# process of one start carries that start's marker in its environment, the
+# ones the buses and the shell start and detach included.
+start_session() {
+  marker="KIVEN3_GNOME_RUN=$$-$RANDOM"
+  export "${marker?}"
+  # The shell wants a system bus besides; an empty one will do.
+  local bus setting schema key value
+  for bus in session system; do
+    dbus-daemon --session --fork --print-address=3 3>"$run/$bus.address" ||
+      { echo "with-gnome-shell.sh: dbus-daemon did not start" >&2; return 1; }
+  done
+  DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$run/session.address")
+  DBUS_SYSTEM_BUS_ADDRESS=$(head -n 1 "$run/system.address")
+  export DBUS_SESSION_BUS_ADDRESS DBUS_SYSTEM_BUS_ADDRESS
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+  for setting in "${settings[@]}"; do
+    read -r schema key value <<<"$setting"
+    gsettings set "$schema" "$key" "$value" ||
+      { echo "with-gnome-shell.sh: gsettings set $schema $key failed" >&2; return 1; }
+  done
+  gnome-shell --wayland --headless --virtual-monitor 1024x768 >"$run/gnome-shell.log" 2>&1 &
+  shell=$!
+  poll_seconds=90 poll shell_ready || {
+    echo "with-gnome-shell.sh: gnome-shell did not start" >&2
+    cat "$run/gnome-shell.log" >&2
+    return 1
+  }
+}
+
+# Under GNOME Shell 48 headless, now and then (one start in five to eight)
+# the shell never gives a newly opened window the pointer, native or X: it
+# reports no grab, no modal dialog and no button held, its pointer is over
+# the window, and the window never sees a click. A control window clicked
+# first tells such a start apart before kiven3 is judged; the shell is then
+# started again, a few times at most.
+starts=3
+for ((start = 1; ; start++)); do
+  start_session || exit 2
+  /usr/bin/python3 "$here/control_click.py" "$mode"
+  control=$?
+  [ "$control" -eq 1 ] || break
+  if [ "$start" -eq "$starts" ]; then
+    echo "FAIL: in $starts starts the shell never gave the control window a click"
+    exit 1
+  fi
+  echo "note: the shell gave the control window no click; starting it again ($((start + 1)) of $starts)"
+  stop_session
+done
+[ "$control" -eq 0 ] || {
+  echo "with-gnome-shell.sh: the control window could not be clicked" >&2
+  tail -n 30 "$run/gnome-shell.log" >&2
   exit 2
 }
 
