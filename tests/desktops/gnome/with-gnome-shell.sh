@@ -9,7 +9,7 @@
 # (shell-extension/) tells the tests where the shell put each window and
 # which one has the focus. Before SCRIPT runs, a control window is opened
 # and clicked (control_click.py); a shell start that never lets the click
-# through is replaced by a new one, up to three starts, and a run whose
+# through is replaced by a new one, up to five starts, and a run whose
 # shell never takes the click fails.
 # Everything runs with a private home, runtime folder, session bus and an
 # empty system bus, from copies of the program and the scripts; the shell
@@ -124,13 +124,16 @@ start_session() {
   }
 }
 
-# Under GNOME Shell 48 headless, now and then (one start in five to eight)
-# the shell never gives a newly opened window the pointer, native or X: it
-# reports no grab, no modal dialog and no button held, its pointer is over
-# the window, and the window never sees a click. A control window clicked
-# first tells such a start apart before kiven3 is judged; the shell is then
-# started again, a few times at most.
-starts=3
+# Under GNOME Shell 48 headless, now and then the shell never gives a newly
+# opened window the pointer, for that whole start: it reports no grab, no
+# modal dialog and no button held, its pointer is over the window, and the
+# window never sees a click (Xwayland keeps its pointer at the screen's
+# centre). New seat devices do not bring the pointer back; a new start
+# does. A control window clicked first tells such a start apart before
+# kiven3 is judged, and the shell is started again. About one start in
+# seven went so for X windows here, and on a busy machine up to three in a
+# row: five starts at most.
+starts=5
 for ((start = 1; ; start++)); do
   start_session || exit 2
   /usr/bin/python3 "$here/control_click.py" "$mode"
