@@ -40,6 +40,12 @@ Function Real(const char* name) {
   return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
 }
 
+// The C library's `name` ("open" or "open64"), once the swap is done.
+int OpenAfterSwap(const char* name, const char* path, int flags, mode_t mode) {
+  SwapIn(path);
+  return Real<int (*)(const char*, int, ...)>(name)(path, flags, mode);
+}
+
 }  // namespace
 
 extern "C" {
@@ -52,23 +58,19 @@ int stat(const char* path, struct stat* info) {
 }
 
 int open(const char* path, int flags, ...) {
-  static const auto real = Real<int (*)(const char*, int, ...)>("open");
   va_list rest;
   va_start(rest, flags);
   const mode_t mode = (flags & O_CREAT) != 0 ? va_arg(rest, mode_t) : 0;
   va_end(rest);
-  SwapIn(path);
-  return real(path, flags, mode);
+  return OpenAfterSwap("open", path, flags, mode);
 }
 
 int open64(const char* path, int flags, ...) {
-  static const auto real = Real<int (*)(const char*, int, ...)>("open64");
   va_list rest;
   va_start(rest, flags);
   const mode_t mode = (flags & O_CREAT) != 0 ? va_arg(rest, mode_t) : 0;
   va_end(rest);
-  SwapIn(path);
-  return real(path, flags, mode);
+  return OpenAfterSwap("open64", path, flags, mode);
 }
 
 }  // extern "C"
