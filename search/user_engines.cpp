@@ -54,26 +54,9 @@ const EncodingEntry& EntryFor(QueryEncoding encoding) {
 }
 
 // C0 and C1 controls, DEL, and the bidirectional formatting characters,
-// which would reorder what a menu or a terminal shows around them.
-bool HasControlCharacter(std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte < 0x20 || byte == 0x7F) return true;
-    const auto next = [&](std::size_t n) {
-      return i + n < text.size() ? static_cast<unsigned char>(text[i + n]) : 0;
-    };
-    // U+0080 to U+009F: C2 80 to C2 9F. U+061C: D8 9C.
-    if (byte == 0xC2 && next(1) >= 0x80 && next(1) <= 0x9F) return true;
-    if (byte == 0xD8 && next(1) == 0x9C) return true;
-    // U+200E, U+200F, U+202A to U+202E: E2 80 8E..8F, AA..AE; U+2066 to
-    // U+2069: E2 81 A6..A9.
-    if (byte == 0xE2 && next(1) == 0x80 &&
-        (next(2) == 0x8E || next(2) == 0x8F || (next(2) >= 0xAA && next(2) <= 0xAE)))
-      return true;
-    if (byte == 0xE2 && next(1) == 0x81 && next(2) >= 0xA6 && next(2) <= 0xA9) return true;
-  }
-  return false;
-}
+// which would reorder what a menu or a terminal shows around them: what a
+// message would have to escape.
+bool HasControlCharacter(std::string_view text) { return text::NeedsEscapes(text); }
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;

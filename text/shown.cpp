@@ -20,6 +20,16 @@ void AppendByteEscape(std::uint8_t byte, std::string& out) {
 
 }  // namespace
 
+bool NeedsEscapes(std::string_view text) {
+  while (!text.empty()) {
+    char32_t c = 0;
+    const std::size_t length = Utf8SequenceAt(text, c);
+    if (length == 0 || MustEscape(c)) return true;
+    text.remove_prefix(length);
+  }
+  return false;
+}
+
 void AppendShown(std::string_view text, bool quoted, std::string& out) {
   out.reserve(out.size() + text.size() + (quoted ? 2 : 0));
   if (quoted) out += '"';

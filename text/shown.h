@@ -15,6 +15,9 @@ namespace kiven3::text {
 // quotes, and its own double quotes and backslashes are escaped too.
 void AppendShown(std::string_view text, bool quoted, std::string& out);
 
+// Whether `text` holds anything AppendShown would escape.
+bool NeedsEscapes(std::string_view text);
+
 // "text" quoted as above: for a name or value inside a message.
 inline std::string Quoted(std::string_view text) {
   std::string out;
